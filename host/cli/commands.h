@@ -1,0 +1,5 @@
+// The commands of the vardle tool. Each takes the arguments after its name and returns the
+// process exit status (2 for bad arguments, with a message on stderr).
+#pragma once
+
+int perftCommand(int argc, char** argv);

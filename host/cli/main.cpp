@@ -1,0 +1,21 @@
+// vardle: the engine at a terminal.
+#include "commands.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr, "usage: vardle perft DEPTH [--fen FEN] [--divide]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage();
+    if (std::strcmp(argv[1], "perft") == 0) return perftCommand(argc - 2, argv + 2);
+    std::fprintf(stderr, "vardle: unknown command '%s'\n", argv[1]);
+    return usage();
+}
