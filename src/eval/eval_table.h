@@ -1,0 +1,73 @@
+// A direct-mapped cache of evaluation records: the slot is the key's high word masked by the
+// entry count (a power of two), a probe hits only when both key words match, a store always
+// overwrites. A table with no entries misses every probe and keeps nothing.
+#pragma once
+
+#include "board/types.h"
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+
+namespace vardle {
+
+template <class Record> struct EvalTableEntry {
+    uint32_t keyLow;
+    uint32_t keyHigh;
+    Record data;
+};
+
+template <class Record> class CEvalTable {
+  public:
+    using Entry = EvalTableEntry<Record>;
+
+    // Allocates the largest power of two entries not above count that memory allows; when not
+    // even one entry can be had the table stays empty.
+    void init(uint32_t count) {
+        entries.reset();
+        nEntries = 0;
+        indexMask = 0;
+        uint32_t n = count == 0 ? 0 : std::bit_floor(count);
+        while (n != 0) {
+            if (n <= SIZE_MAX / sizeof(Entry)) {
+                entries.reset(new (std::nothrow) Entry[n]);
+                if (entries) break;
+            }
+            n >>= 1;
+        }
+        nEntries = n;
+        indexMask = n == 0 ? 0 : n - 1;
+        clear();
+    }
+
+    void clear() {
+        for (uint32_t i = 0; i < nEntries; ++i) entries[i] = Entry{};
+    }
+
+    bool probe(HashKey key, Record& out) const {
+        if (nEntries == 0) return false;
+        const Entry& e = entries[vardle::keyHigh(key) & indexMask];
+        if (e.keyLow != vardle::keyLow(key) || e.keyHigh != vardle::keyHigh(key)) return false;
+        out = e.data;
+        return true;
+    }
+
+    void store(HashKey key, const Record& data) {
+        if (nEntries == 0) return;
+        Entry& e = entries[vardle::keyHigh(key) & indexMask];
+        e.keyLow = vardle::keyLow(key);
+        e.keyHigh = vardle::keyHigh(key);
+        e.data = data;
+    }
+
+    uint32_t count() const { return nEntries; }
+
+  private:
+    std::unique_ptr<Entry[]> entries;
+    uint32_t nEntries = 0;
+    uint32_t indexMask = 0;
+};
+
+} // namespace vardle
