@@ -7,7 +7,8 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: vardle perft DEPTH [--fen FEN] [--divide]\n");
+    std::fprintf(stderr, "usage: vardle perft DEPTH [--fen FEN] [--divide]\n"
+                         "       vardle eval [--fen FEN]\n");
     return 2;
 }
 
@@ -16,6 +17,7 @@ int usage() {
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
     if (std::strcmp(argv[1], "perft") == 0) return perftCommand(argc - 2, argv + 2);
+    if (std::strcmp(argv[1], "eval") == 0) return evalCommand(argc - 2, argv + 2);
     std::fprintf(stderr, "vardle: unknown command '%s'\n", argv[1]);
     return usage();
 }
