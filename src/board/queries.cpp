@@ -37,8 +37,10 @@ bool CVBoard::sliderBehind(Colour c, Square s, int d) const {
     return isEnemySlider(p, c) && pieceLineStep(p, t - s) != 0;
 }
 
+// Both check tests look at the king of the side not to move: asked before the move is made that
+// is the mover's opponent, asked after it the mover's own king.
 bool CVBoard::givesDirectCheck(Move m) const {
-    Square k = kingSquare[colourOf(m.piece) ^ 1];
+    Square k = kingSquare[opponent];
     int step = pieceLineStep(m.piece, m.to - k);
     if (step == 0) return false;
     if (!isSlider(m.piece)) return true;
@@ -48,7 +50,7 @@ bool CVBoard::givesDirectCheck(Move m) const {
 }
 
 bool CVBoard::givesDiscoveredCheck(Move m) const {
-    Square k = kingSquare[colourOf(m.piece) ^ 1];
+    Square k = kingSquare[opponent];
     int d = lineBetween(k, m.from);
     if (d == 0) return false;
     int along = lineBetween(m.from, m.to);

@@ -147,6 +147,10 @@ class CVBoard {
     Move nextMove();
     bool isLegal(Move m) const;
 
+    // Mate-in-one finder and the check candidates it leaves in the ply record.
+    bool mateInOne(Colour c);
+    bool popCandidate(Move& out);
+
     // Exchange evaluation and history.
     int16_t exchangeValue(Move m) const;
     int16_t squareExchangeValue(Square s) const;

@@ -1,0 +1,45 @@
+// What the search needs from the engine that runs it: the game's key history, the stop flags,
+// the reports to the host and the time decisions. The engine object implements it; tests use a
+// small host of their own.
+#pragma once
+
+#include "board/types.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace vardle {
+
+constexpr int KeyHistorySize = 162;
+
+class CSearchHost {
+  public:
+    virtual ~CSearchHost() = default;
+
+    virtual void reportDepth(int depth, int selectiveDepth) = 0;
+    virtual void reportCurrentMove(Move m, int number, int count) = 0;
+    virtual void reportNodes(uint32_t nodes) = 0;
+    // line ends at its first empty move; kind 0 exact, 1 fail high, -1 fail low.
+    virtual void newPV(const Move* line, int16_t score, int kind) = 0;
+
+    virtual bool stopAfterIteration() = 0;
+    virtual bool stopAfterFirstRootMove() = 0;
+    virtual bool stopAfterAnyRootMove() = 0;
+    virtual bool stopDuringSearch() = 0;
+    virtual void adjustTimeLimits(int percent, int trend) = 0;
+    virtual void decreaseTimeLimits(int percent, int unused) = 0;
+
+    // Written by other threads while a search runs, hence atomic.
+    std::atomic<uint8_t> bMustStop{0};
+    std::atomic<uint8_t> bWouldHaveStoppedIfNotPondering{0};
+    uint8_t bCanStopSearch = 0;
+
+    // The game's position keys since the last irreversible move, oldest first; the tree search
+    // pushes its current line on top and pops it again.
+    HashKey keyHistory[KeyHistorySize] = {};
+    int16_t nKeys = 0;
+
+    bool mustStop() const { return bMustStop.load(std::memory_order_relaxed) != 0; }
+};
+
+} // namespace vardle

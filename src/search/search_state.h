@@ -1,0 +1,85 @@
+// CSearchState: everything one search carries, and the search itself (driver, tree search,
+// quiescence) as its methods.
+#pragma once
+
+#include "board/vboard.h"
+#include "search/pv_table.h"
+#include "search/score.h"
+#include "search/search_host.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace vardle {
+
+class CEvaluator;
+class CSearchHash;
+
+// Legal positions have at most 218 moves.
+constexpr int MaxRootMoves = MaxMoves;
+constexpr int MaxIterations = 60;
+
+class CSearchState {
+  public:
+    CSearchState();
+    ~CSearchState();
+    CSearchState(const CSearchState&) = delete;
+    CSearchState& operator=(const CSearchState&) = delete;
+
+    // Empties the tables the search keeps between searches of its own.
+    void clear();
+
+    // The driver.
+    void think(CSearchHost* engine, CVBoard* board, CEvaluator* evaluator, CSearchHash* searchHash,
+               Move& bestMove, int16_t& score);
+    void setupRoot();
+    void orderRootMoves();
+    void iterate(Move& bestMove, int16_t& score);
+    void searchRoot(int depth, int low, int high, int line, Move& move, int16_t& score);
+    int researchRootMove(int low, int high, int score, int depth, Move move, int line);
+    void checkEasyMove(Move move);
+
+    // The tree.
+    int search(int depth, int alpha, int beta, bool allowNull);
+    int quiesce(int alpha, int beta);
+    // The static evaluation turned to the side to move.
+    int evaluate(int low, int high);
+    bool isDraw();
+    bool isRepetition(HashKey key, int reversiblePlies) const;
+    bool hasThreat(int margin) const;
+    bool isFutile(Move m, int margin) const;
+    Move findIIDMove(int depth, int alpha, int beta, bool allowNull);
+
+    // Arrive with their own work; until then each answers "nothing".
+    int computeExtension() const;
+    bool probeTablebase(int16_t& score);
+    int startPerpetual(Square square);
+
+    CSearchHost* engine = nullptr;
+    CVBoard* board = nullptr;
+    CEvaluator* evaluator = nullptr;
+    CSearchHash* searchHash = nullptr;
+    std::unique_ptr<CPVTable> pvTable;
+    int16_t nRootMoves = 0;
+    Move rootMoves[MaxRootMoves];
+    int16_t rootScores[MaxRootMoves];
+    int16_t nNonLosing = 0;
+    int16_t nLines = 1;
+    int16_t iteration = 0;
+    int16_t selDepth = 0;
+    int16_t nStableIterations = 0;
+    uint32_t nodesAtIterationStart = 0;
+    uint32_t nodesFirstMove = 0;
+    uint32_t nodesOtherMoves = 0;
+    int16_t pollCountdown = 5000;
+    int16_t deepSampleCountdown = 255;
+    int32_t extensionDivisor = 200;
+
+  private:
+    void pushKey();
+    void popKey();
+    // Whether the node at each ply has its key on the history (it may not fit).
+    bool keyPushed[MaxPlyRecords + 3] = {};
+};
+
+} // namespace vardle
