@@ -4,15 +4,15 @@
 #pragma once
 
 #include "board/types.h"
+#include "time/stop_flags.h"
 
-#include <atomic>
 #include <cstdint>
 
 namespace vardle {
 
 constexpr int KeyHistorySize = 162;
 
-class CSearchHost {
+class CSearchHost : public CStopFlags {
   public:
     virtual ~CSearchHost() = default;
 
@@ -29,17 +29,10 @@ class CSearchHost {
     virtual void adjustTimeLimits(int percent, int trend) = 0;
     virtual void decreaseTimeLimits(int percent, int unused) = 0;
 
-    // Written by other threads while a search runs, hence atomic.
-    std::atomic<uint8_t> bMustStop{0};
-    std::atomic<uint8_t> bWouldHaveStoppedIfNotPondering{0};
-    uint8_t bCanStopSearch = 0;
-
     // The game's position keys since the last irreversible move, oldest first; the tree search
     // pushes its current line on top and pops it again.
     HashKey keyHistory[KeyHistorySize] = {};
     int16_t nKeys = 0;
-
-    bool mustStop() const { return bMustStop.load(std::memory_order_relaxed) != 0; }
 };
 
 } // namespace vardle
