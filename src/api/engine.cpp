@@ -1,0 +1,100 @@
+// Construction and destruction of the engine, the position calls with the key history, and
+// clearing the hash tables.
+#include "api/engine.h"
+
+#include "eval/evaluator.h"
+#include "search/search_hash.h"
+
+#include <cstring>
+
+namespace vardle {
+
+CEngine::CEngine()
+    : board(std::make_unique<CVBoard>()), evaluator(std::make_unique<CEvaluator>(board.get())),
+      searchHash(std::make_unique<CSearchHash>()) {
+    // The search board starts where the host board does, so a search before any position call
+    // still has a position and a key.
+    loadSearchBoard();
+    appendKey();
+}
+
+CEngine::~CEngine() {
+    // The search state goes first once it exists.
+    searchHash.reset();
+    evaluator.reset();
+    board.reset();
+    logFile.close();
+}
+
+int CEngine::initialise(int hashKB, const HostCallbacks* hostCallbacks, const char* logDir,
+                        int maxTablebasePieces, int logEnable, int threads) {
+    if (logEnable && logFile.open(logDir))
+        logFormatted("Welcome to %s by Orlan Tessick and Ruwen Plaat\n", EngineVersion);
+    logFormatted("%d threads possible\n", threads);
+    // The host's table need not outlive the call. Without one, no report is sent.
+    if (hostCallbacks) callbacks = *hostCallbacks;
+    nHashMB = hashKB < 1024 ? 1 : uint32_t(hashKB / 1024);
+    const uint32_t kilobytes = setupHashtables();
+    nMaxTablebasePieces = maxTablebasePieces;
+    return int(kilobytes);
+}
+
+bool CEngine::loadSearchBoard() {
+    return board->loadPosition(squares, sideToMove, castleRights, epSquare);
+}
+
+void CEngine::appendKey() {
+    if (nKeys >= MaxGameKeys) {
+        std::memmove(keyHistory, keyHistory + 1, sizeof(HashKey) * (MaxGameKeys - 1));
+        nKeys = MaxGameKeys - 1;
+    }
+    keyHistory[nKeys++] = board->pState->fullKey;
+}
+
+void CEngine::setPosition(const char* fen) {
+    const CHostBoard previous = *this;
+    readFEN(fen);
+    if (!loadSearchBoard()) {
+        static_cast<CHostBoard&>(*this) = previous;
+        messageFormatted("Position refused (not representable), previous position kept: %s",
+                         fen ? fen : "");
+        return;
+    }
+    nKeys = 0;
+    appendKey();
+}
+
+void CEngine::setStartPosition() {
+    setPosition(StartFEN);
+}
+
+void CEngine::enterGameMove(const char* text) {
+    const CHostBoard previous = *this;
+    const MoveEntry entry = enterMove(text);
+    if (entry == MoveEntry::Refused) {
+        messageFormatted("Move refused (unreadable), previous position kept: %s", text ? text : "");
+        return;
+    }
+    if (!loadSearchBoard()) {
+        static_cast<CHostBoard&>(*this) = previous;
+        messageFormatted("Move refused (position not representable), previous position kept: %s",
+                         text);
+        return;
+    }
+    if (entry == MoveEntry::Irreversible) nKeys = 0;
+    appendKey();
+    board->pState->fiftyMoves = uint16_t(nKeys);
+}
+
+void CEngine::clearHashtable() {
+    searchHash->clear();
+    board->clearCaches(); // history, pawn cache and killers
+    // The search state's tables (the perpetual-check hash) are cleared here once it exists.
+    evaluator->clearTables();
+    bHashEmpty = 1;
+    resetTimeControlHistory();
+    writeLog("Hashtables cleared\n");
+    sendMessage("Hashtables cleared");
+}
+
+} // namespace vardle

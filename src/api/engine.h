@@ -1,0 +1,128 @@
+// CEngine: the one engine object behind the exports. It is the host board of the game, owns
+// the search board, the evaluator, the search hash and the log, keeps the host's callbacks and
+// the time-control state, and remembers the game's position keys for repetition detection.
+#pragma once
+
+#include "api/log_file.h"
+#include "board/types.h"
+#include "board/vboard.h"
+#include "game/host_board.h"
+#include "time/time_control.h"
+#include "vardle.h"
+
+#include <cstdarg>
+#include <cstdint>
+#include <memory>
+
+namespace vardle {
+
+class CEvaluator;
+class CSearchHash;
+
+constexpr const char* EngineVersion = "Quellbar 1.0";
+constexpr const char* EngineAuthor = "Orlan Tessick + Ruwen Plaat";
+
+class CEngine final : public CHostBoard, public CTimeControl, private CTimeControlHost {
+  public:
+    // The game's keys and, on top of them during a search, the keys of the line searched.
+    static constexpr int KeyHistoryLength = 162;
+    // The game keeps at most this many, so the deepest line always fits on top. When a long
+    // run of reversible moves reaches the bound, the oldest key is dropped: the fifty-move
+    // counter (which follows the key count) then stays beyond 100, where the game is drawn.
+    static constexpr int MaxGameKeys = KeyHistoryLength - MaxPlyRecords;
+    static constexpr int PVTextSize = 400;
+    // Moves shown of a full principal variation at most (the length of a PV table row).
+    static constexpr int MaxPVMoves = 62;
+
+    CEngine();
+    ~CEngine();
+    CEngine(const CEngine&) = delete;
+    CEngine& operator=(const CEngine&) = delete;
+
+    // The work of VardleInit once the engine exists: log, callbacks, hash tables. Returns the
+    // kilobytes of hash tables allocated.
+    int initialise(int hashKB, const HostCallbacks* hostCallbacks, const char* logDir,
+                   int maxTablebasePieces, int logEnable, int threads);
+
+    // Position calls. A position the search board cannot hold is refused: the previous
+    // position and key history stay, and the log and the host are told.
+    void setPosition(const char* fen);
+    void setStartPosition();
+    void enterGameMove(const char* text);
+
+    // The time-control calls.
+    void setTime(int moves, int seconds) { CTimeControl::setTime(moves, seconds, *this); }
+    void setBlitz(int seconds, int secondsPerMove) {
+        CTimeControl::setBlitz(seconds, secondsPerMove, *this);
+    }
+    void setDepth(int depth) { CTimeControl::setDepth(depth, *this); }
+    void setInfinite() { CTimeControl::setInfinite(*this); }
+    void setUsed(int moves, int seconds) { CTimeControl::setUsed(moves, seconds, *this); }
+
+    // VardleClearHashtable.
+    void clearHashtable() override;
+
+    // Divides nHashMB among the tables (halving it while the memory is not there), sets
+    // bHashEmpty, logs the split and returns the kilobytes allocated.
+    uint32_t setupHashtables();
+
+    // Reports to the host.
+    static void moveToText(Move m, char* out); // out: at least 6 chars
+    void reportNodes(uint32_t nodes);
+    void reportDepth(int16_t depth, int16_t selectiveDepth);
+    void reportCurrentMove(Move m, int16_t number, int16_t count);
+    // kind 0: full line (until the first empty or null move); 1 failed high; -1 failed low.
+    void newPV(const Move* pv, int16_t score, int kind, int maxMoves = MaxPVMoves);
+    // One line to onMessage, and to the log with a newline.
+    void message(const char* text);
+    void messageFormatted(const char* format, ...)
+#if defined(__GNUC__)
+        __attribute__((format(printf, 2, 3)))
+#endif
+        ;
+
+    // The log: texts carry their own newlines; nothing happens while logging is off.
+    void writeLog(const char* text) override {
+        logFile.write(text);
+    }
+    void logFormatted(const char* format, ...)
+#if defined(__GNUC__)
+        __attribute__((format(printf, 2, 3)))
+#endif
+        ;
+    const CLogFile& log() const {
+        return logFile;
+    }
+
+    // Stop control and deadlines (bMustStop, nStopReason, bWouldHaveStoppedIfNotPondering,
+    // bPondering, bCanStopSearch, TimeStart ... LastIt, nMaxIterations, nIterations) and the
+    // routines that use them (ComputeTimeLimits, setMustStop, the stop tests) arrive with the
+    // search.
+
+    uint8_t bHashEmpty = 0;
+    int16_t nKeys = 0;
+    HashKey keyHistory[KeyHistoryLength] = {};
+
+    std::unique_ptr<CVBoard> board;
+    std::unique_ptr<CEvaluator> evaluator;
+    std::unique_ptr<CSearchHash> searchHash;
+    // The search state (CSearchState: root moves, PV table, perpetual-check hash) arrives with
+    // the search: it is created after the search hash and destroyed before it, and
+    // clearHashtable empties its tables between the board's and the evaluator's.
+
+    uint32_t nHashMB = 1;
+    HostCallbacks callbacks = {};
+    int32_t nMaxTablebasePieces = 0;
+
+  private:
+    void sendMessage(const char* text) override;
+    bool loadSearchBoard();
+    void appendKey();
+
+    CLogFile logFile;
+    char pvText[PVTextSize] = {};
+    char moveText[8] = {};
+    char messageText[CLogFile::LineSize] = {};
+};
+
+} // namespace vardle

@@ -1,0 +1,86 @@
+// What the engine tells the host through its callbacks, and the log echo of its messages.
+#include "api/engine.h"
+
+#include <cstdio>
+
+namespace vardle {
+
+void CEngine::moveToText(Move m, char* out) {
+    // Promotion letters are upper case for both colours.
+    static constexpr const char* PromotionLetters = "KBNRPQ# KBNRPQ%";
+    int n = 0;
+    out[n++] = char('a' + fileOf(m.from) % 8);
+    out[n++] = char('1' + rankOf(m.from) % 8);
+    out[n++] = char('a' + fileOf(m.to) % 8);
+    out[n++] = char('1' + rankOf(m.to) % 8);
+    if (m.isPromotion()) out[n++] = PromotionLetters[m.piece & 15];
+    out[n] = '\0';
+}
+
+void CEngine::reportNodes(uint32_t nodes) {
+    // Zero-extended: the counter is unsigned, and a long analysis passes 2^31 nodes.
+    if (callbacks.onNodes) callbacks.onNodes(int64_t(nodes));
+}
+
+void CEngine::reportDepth(int16_t depth, int16_t selectiveDepth) {
+    if (callbacks.onDepth) callbacks.onDepth(depth, selectiveDepth);
+}
+
+void CEngine::reportCurrentMove(Move m, int16_t number, int16_t count) {
+    moveToText(m, moveText);
+    if (callbacks.onCurrentMove) callbacks.onCurrentMove(moveText, number, count);
+}
+
+void CEngine::newPV(const Move* pv, int16_t score, int kind, int maxMoves) {
+    // A full line goes until its first empty or null move, each move followed by a space; a
+    // root move that failed low or high is shown alone with "?" or "!".
+    constexpr int CutLength = 380;
+    auto shown = [](Move m) { return !m.isEmpty() && !(m == NullMove); };
+    int length = 0;
+    pvText[0] = '\0';
+    if (pv && kind == 0) {
+        for (int i = 0; i < maxMoves && shown(pv[i]) && length < CutLength; ++i) {
+            moveToText(pv[i], pvText + length);
+            while (pvText[length] != '\0') ++length;
+            pvText[length++] = ' ';
+            pvText[length] = '\0';
+        }
+    } else if (pv && maxMoves > 0 && shown(pv[0])) {
+        moveToText(pv[0], pvText);
+        while (pvText[length] != '\0') ++length;
+        pvText[length++] = kind == -1 ? '?' : '!';
+        pvText[length] = '\0';
+    }
+    // Mate scores are shown 2000 nearer to zero.
+    int displayed = score;
+    if (displayed >= 30000) displayed -= 2000;
+    if (displayed <= -30000) displayed += 2000;
+    if (callbacks.onPV) callbacks.onPV(pvText, displayed);
+    // The time side of a new line (extending the long limit) arrives with the search.
+}
+
+void CEngine::sendMessage(const char* text) {
+    if (callbacks.onMessage) callbacks.onMessage(text);
+}
+
+void CEngine::message(const char* text) {
+    sendMessage(text);
+    logFormatted("%s\n", text);
+}
+
+void CEngine::messageFormatted(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(messageText, sizeof messageText, format, args);
+    va_end(args);
+    message(messageText);
+}
+
+void CEngine::logFormatted(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    logFile.writeFormattedList(format, args);
+    va_end(args);
+}
+
+} // namespace vardle

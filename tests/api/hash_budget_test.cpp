@@ -1,0 +1,61 @@
+#include "api/hash_budget.h"
+
+#include <gtest/gtest.h>
+
+namespace vardle {
+namespace {
+
+TEST(HashBudget, WorkedExamples) {
+    struct Case {
+        uint64_t megabytes;
+        uint32_t search, eval, records, totalKB;
+    } cases[] = {
+        {0, 1u << 15, 1u << 14, 1024, 944}, // raised to one megabyte
+        {1, 1u << 15, 1u << 14, 1024, 944},
+        {64, 1u << 21, 1u << 20, 1u << 16, 59 * 1024},
+        {100, 1u << 21, 1u << 22, 1u << 16, 95 * 1024},
+        // Budgets beyond 32-bit byte counts divide by the same rules.
+        {4096, 1u << 27, 1u << 26, 1u << 22, 2621440 + 786432 + 458752},
+        {8192, 1u << 28, 1u << 27, 1u << 23, 2 * (2621440 + 786432 + 458752)},
+    };
+    for (const Case& c : cases) {
+        const HashSplit split = splitHashBudget(c.megabytes);
+        EXPECT_EQ(split.searchEntries, c.search) << c.megabytes;
+        EXPECT_EQ(split.evalEntries, c.eval) << c.megabytes;
+        EXPECT_EQ(split.recordEntries, c.records) << c.megabytes;
+        EXPECT_EQ(hashKilobytes(split).total, c.totalKB) << c.megabytes;
+    }
+}
+
+TEST(HashBudget, EveryBudgetFollowsTheSplitRules) {
+    for (uint64_t mb = 1; mb <= 3000; mb += (mb < 64 ? 1 : 37)) {
+        const uint64_t total = mb << 20;
+        const HashSplit s = splitHashBudget(mb);
+        const uint64_t search = 20ull * s.searchEntries;
+        // The search hash leaves more than a quarter, and twice its size would not.
+        EXPECT_GT(total - search, total / 4) << mb;
+        EXPECT_TRUE(2 * search >= total || total - 2 * search <= total / 4) << mb;
+        // The evaluation table fits in the rest without filling it, twice its size would not.
+        const uint64_t rest = total - search;
+        const uint64_t eval = 12ull * s.evalEntries;
+        EXPECT_LT(eval, rest) << mb;
+        EXPECT_GE(2 * eval, rest) << mb;
+        // The record caches take the largest power of two that fits what remains.
+        const uint64_t left = rest - eval;
+        EXPECT_LE(112ull * s.recordEntries, left) << mb;
+        EXPECT_GT(2 * 112ull * s.recordEntries, left) << mb;
+        EXPECT_LE(hashKilobytes(s).total, mb * 1024) << mb;
+    }
+}
+
+TEST(HashBudget, LargestHostBudgetStaysWithin32BitCounts) {
+    const uint64_t largest = 2147483647ull / 1024; // the most a host can ask for, in MB
+    const HashSplit s = splitHashBudget(largest);
+    EXPECT_LE(s.searchEntries, 1u << 31);
+    EXPECT_LE(s.evalEntries, 1u << 31);
+    EXPECT_LE(s.recordEntries, 1u << 31);
+    EXPECT_LE(hashKilobytes(s).total, 2147483647u);
+}
+
+} // namespace
+} // namespace vardle
