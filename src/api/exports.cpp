@@ -4,6 +4,7 @@
 #include "board/global_tables.h"
 #include "vardle.h"
 
+#include <array>
 #include <atomic>
 #include <cstdio>
 
@@ -121,9 +122,13 @@ VARDLE_API void VARDLE_CALL VardleClearHashtable(void) {
 }
 
 VARDLE_API const char* VARDLE_CALL VardleGetVersion(void) {
-    static char version[32];
-    std::snprintf(version, sizeof version, "%s", vardle::EngineVersion);
-    return version;
+    // Filled once, so that concurrent callers only ever read it.
+    static const std::array<char, 32> version = [] {
+        std::array<char, 32> text{};
+        std::snprintf(text.data(), text.size(), "%s", vardle::EngineVersion);
+        return text;
+    }();
+    return version.data();
 }
 
 VARDLE_API const char* VARDLE_CALL VardleGetAuthor(void) {

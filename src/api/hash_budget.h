@@ -33,4 +33,17 @@ struct HashKilobytes {
 // Kilobytes (rounded down per group) of tables of the given sizes.
 HashKilobytes hashKilobytes(const HashSplit& split);
 
+// Offers tryAllocate the split of the budget, halving the budget while it answers false, down
+// to one megabyte; the tables keep their proportions. reportRetry(from, to) is told of every
+// halving. Returns the budget of the last split offered.
+template <class TryAllocate, class ReportRetry>
+uint32_t fitHashBudget(uint32_t megabytes, TryAllocate tryAllocate, ReportRetry reportRetry) {
+    if (megabytes < 1) megabytes = 1;
+    while (!tryAllocate(splitHashBudget(megabytes)) && megabytes > 1) {
+        reportRetry(megabytes, megabytes / 2);
+        megabytes /= 2;
+    }
+    return megabytes;
+}
+
 } // namespace vardle

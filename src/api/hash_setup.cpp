@@ -12,23 +12,19 @@ static_assert(RecordEntriesBudgetBytes == PawnEntryBytes + KingPawnEntryBytes + 
 
 uint32_t CEngine::setupHashtables() {
     if (nHashMB < 1) nHashMB = 1;
-    // When the memory is not there, the whole budget is halved and divided again, so the
-    // tables keep their proportions.
-    uint32_t megabytes = nHashMB;
-    HashSplit split{};
-    for (;;) {
-        split = splitHashBudget(megabytes);
+    auto tryAllocate = [this](const HashSplit& split) {
         evaluator->resizeTables(split.evalEntries, split.recordEntries);
         const bool bEvalFits = evaluator->evalTable.count() == split.evalEntries &&
                                evaluator->pawnTable.count() == split.recordEntries &&
                                evaluator->kingPawnTable.count() == split.recordEntries &&
                                evaluator->materialTable.count() == split.recordEntries;
         const bool bSearchFits = searchHash->resize(split.searchEntries);
-        if ((bEvalFits && bSearchFits) || megabytes == 1) break;
-        logFormatted("Hash budget of %u MB does not fit in memory, trying %u MB\n", megabytes,
-                     megabytes / 2);
-        megabytes /= 2;
-    }
+        return bEvalFits && bSearchFits;
+    };
+    auto reportRetry = [this](uint32_t from, uint32_t to) {
+        logFormatted("Hash budget of %u MB does not fit in memory, trying %u MB\n", from, to);
+    };
+    fitHashBudget(nHashMB, tryAllocate, reportRetry);
 
     // What was actually allocated, in case even the smallest budget did not fit whole.
     HashKilobytes kb;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace vardle {
 namespace {
 
@@ -46,6 +49,28 @@ TEST(HashBudget, EveryBudgetFollowsTheSplitRules) {
         EXPECT_GT(2 * 112ull * s.recordEntries, left) << mb;
         EXPECT_LE(hashKilobytes(s).total, mb * 1024) << mb;
     }
+}
+
+TEST(HashBudget, BudgetIsHalvedUntilTheTablesFit) {
+    // Memory for a search hash of 2^18 entries at most: 64 MB and its halves down to 8 MB.
+    std::vector<uint32_t> offered;
+    std::vector<std::pair<uint32_t, uint32_t>> retries;
+    auto tryAllocate = [&](const HashSplit& split) {
+        offered.push_back(split.searchEntries);
+        return split.searchEntries <= (1u << 18);
+    };
+    auto reportRetry = [&](uint32_t from, uint32_t to) { retries.emplace_back(from, to); };
+    EXPECT_EQ(fitHashBudget(64, tryAllocate, reportRetry), 8u);
+    EXPECT_EQ(offered, (std::vector<uint32_t>{1u << 21, 1u << 20, 1u << 19, 1u << 18}));
+    EXPECT_EQ(retries, (std::vector<std::pair<uint32_t, uint32_t>>{{64, 32}, {32, 16}, {16, 8}}));
+
+    // Nothing fits: the smallest budget is the last one offered.
+    auto never = [](const HashSplit&) { return false; };
+    auto always = [](const HashSplit&) { return true; };
+    retries.clear();
+    EXPECT_EQ(fitHashBudget(3, never, reportRetry), 1u);
+    EXPECT_EQ(retries.size(), 1u);
+    EXPECT_EQ(fitHashBudget(0, always, reportRetry), 1u);
 }
 
 TEST(HashBudget, LargestHostBudgetStaysWithin32BitCounts) {
