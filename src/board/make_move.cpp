@@ -209,9 +209,15 @@ void CVBoard::makeMove(Move m) {
         pState->balance = int16_t(pState->material[White] - pState->material[Black]);
     }
 
-    // The summary depends on the pawns alone; the key still carries the side bit of the position
-    // before the move, consistently for every probe and store made here.
-    if (const PawnSummary* cached = pPawnCache->probe(pState->pawnKey)) {
+    // The summary depends on the pawns alone: a move that leaves them as they were keeps the
+    // previous one. Otherwise the cache is asked with the key that still carries the side bit of
+    // the position before the move, consistently for every probe and store made here.
+    bool pawnsChanged = !(m == NullMove) &&
+                        (typeOf(m.piece) == Pawn || m.isPromotion() || m.isEnPassant() ||
+                         (m.isCapture() && typeOf(m.captured()) == Pawn));
+    if (!pawnsChanged) {
+        pPly->pawns = (pPly - 1)->pawns;
+    } else if (const PawnSummary* cached = pPawnCache->probe(pState->pawnKey)) {
         pPly->pawns = *cached;
     } else {
         computePawnSummary(pPly->pawns);
