@@ -52,6 +52,18 @@ class CTimeLimits {
     int64_t (*clock)() = getTime;
 
   private:
+    // The clock now, as the unsigned reading the deadlines use.
+    uint64_t now() const { return uint64_t(clock()); }
+    // Centiseconds from TimeStart to t; 0 for a t before it (a clock set back).
+    uint64_t sinceStart(uint64_t t) const { return t > TimeStart ? t - TimeStart : 0; }
+    // More than a twentieth of the average time has passed: the limits may move.
+    bool pastTwentieth() const;
+    bool pondering() const { return flags.bPondering.load(std::memory_order_relaxed) != 0; }
+    bool rootMoveTimeUp(const char* caller);
+    // A line to the host and then to the log, or the other way round.
+    void sendAndLog(const char* text);
+    void logAndSend(const char* text);
+
     CTimeControl& control;
     CStopFlags& flags;
     CTimeControlHost& host;
