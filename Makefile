@@ -14,8 +14,9 @@ build:
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# Analyses the start position for about ten seconds, printing the reports as they arrive.
 run: build
-	@echo "make run arrives with the search; until then try: $(BUILD)/vardle perft 5"
+	$(BUILD)/vardle analyse --seconds 10
 
 clean:
 	rm -rf $(BUILD)

@@ -7,8 +7,12 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: vardle perft DEPTH [--fen FEN] [--divide]\n"
-                         "       vardle eval [--fen FEN]\n");
+    std::fprintf(stderr,
+                 "usage: vardle perft DEPTH [--fen FEN] [--divide]\n"
+                 "       vardle eval [--fen FEN]\n"
+                 "       vardle analyse [--fen FEN] [--moves M...] [--depth N | --seconds S | "
+                 "--infinite] [--lines K]\n"
+                 "       vardle bench [DEPTH]\n");
     return 2;
 }
 
@@ -18,6 +22,8 @@ int main(int argc, char** argv) {
     if (argc < 2) return usage();
     if (std::strcmp(argv[1], "perft") == 0) return perftCommand(argc - 2, argv + 2);
     if (std::strcmp(argv[1], "eval") == 0) return evalCommand(argc - 2, argv + 2);
+    if (std::strcmp(argv[1], "analyse") == 0) return analyseCommand(argc - 2, argv + 2);
+    if (std::strcmp(argv[1], "bench") == 0) return benchCommand(argc - 2, argv + 2);
     std::fprintf(stderr, "vardle: unknown command '%s'\n", argv[1]);
     return usage();
 }

@@ -4,6 +4,7 @@
 
 #include "eval/evaluator.h"
 #include "search/search_hash.h"
+#include "search/search_state.h"
 
 #include <cstring>
 
@@ -11,7 +12,7 @@ namespace vardle {
 
 CEngine::CEngine()
     : board(std::make_unique<CVBoard>()), evaluator(std::make_unique<CEvaluator>(board.get())),
-      searchHash(std::make_unique<CSearchHash>()) {
+      searchHash(std::make_unique<CSearchHash>()), searchState(std::make_unique<CSearchState>()) {
     // The search board starts where the host board does, so a search before any position call
     // still has a position and a key.
     loadSearchBoard();
@@ -19,7 +20,7 @@ CEngine::CEngine()
 }
 
 CEngine::~CEngine() {
-    // The search state goes first once it exists.
+    searchState.reset();
     searchHash.reset();
     evaluator.reset();
     board.reset();
@@ -89,12 +90,26 @@ void CEngine::enterGameMove(const char* text) {
 void CEngine::clearHashtable() {
     searchHash->clear();
     board->clearCaches(); // history, pawn cache and killers
-    // The search state's tables (the perpetual-check hash) are cleared here once it exists.
+    searchState->clear();
     evaluator->clearTables();
-    bHashEmpty = 1;
+    limits.bHashEmpty = 1;
     resetTimeControlHistory();
     writeLog("Hashtables cleared\n");
     sendMessage("Hashtables cleared");
+}
+
+void CEngine::analyse(int ponder, int lines) {
+    Move bestMove = BlankMove;
+    int16_t score = 0;
+    searchState->nLines = bInfinite ? int16_t(lines) : int16_t(1);
+    limits.ComputeTimeLimits();
+    bPondering = ponder != 0;
+    limits.nIterations = 0;
+    limits.nMaxIterations = nMaxDepth;
+    limits.setMustStop(0, NONE);
+    evaluator->board = board.get();
+    searchState->think(this, board.get(), evaluator.get(), searchHash.get(), bestMove, score);
+    if (nMovesLeft != 1 && limits.bHashEmpty) limits.bHashEmpty = 0;
 }
 
 } // namespace vardle

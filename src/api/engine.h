@@ -7,7 +7,9 @@
 #include "board/types.h"
 #include "board/vboard.h"
 #include "game/host_board.h"
+#include "search/search_host.h"
 #include "time/time_control.h"
+#include "time/time_limits.h"
 #include "vardle.h"
 
 #include <cstdarg>
@@ -18,14 +20,18 @@ namespace vardle {
 
 class CEvaluator;
 class CSearchHash;
+class CSearchState;
 
 constexpr const char* EngineVersion = "Quellbar 1.0";
 constexpr const char* EngineAuthor = "Orlan Tessick + Ruwen Plaat";
 
-class CEngine final : public CHostBoard, public CTimeControl, private CTimeControlHost {
+class CEngine final : public CHostBoard,
+                      public CTimeControl,
+                      private CTimeControlHost,
+                      public CSearchHost {
   public:
     // The game's keys and, on top of them during a search, the keys of the line searched.
-    static constexpr int KeyHistoryLength = 162;
+    static constexpr int KeyHistoryLength = KeyHistorySize;
     // The game keeps at most this many, so the deepest line always fits on top. When a long
     // run of reversible moves reaches the bound, the oldest key is dropped: the fifty-move
     // counter (which follows the key count) then stays beyond 100, where the game is drawn.
@@ -68,11 +74,15 @@ class CEngine final : public CHostBoard, public CTimeControl, private CTimeContr
 
     // Reports to the host.
     static void moveToText(Move m, char* out); // out: at least 6 chars
-    void reportNodes(uint32_t nodes);
-    void reportDepth(int16_t depth, int16_t selectiveDepth);
-    void reportCurrentMove(Move m, int16_t number, int16_t count);
+    void reportNodes(uint32_t nodes) override;
+    void reportDepth(int depth, int selectiveDepth) override;
+    void reportCurrentMove(Move m, int number, int count) override;
     // kind 0: full line (until the first empty or null move); 1 failed high; -1 failed low.
-    void newPV(const Move* pv, int16_t score, int kind, int maxMoves = MaxPVMoves);
+    // The host is told, then the time limits hear of it.
+    void newPV(const Move* pv, int16_t score, int kind) override {
+        newPV(pv, score, kind, MaxPVMoves);
+    }
+    void newPV(const Move* pv, int16_t score, int kind, int maxMoves);
     // One line to onMessage, and to the log with a newline.
     void message(const char* text);
     void messageFormatted(const char* format, ...)
@@ -94,21 +104,37 @@ class CEngine final : public CHostBoard, public CTimeControl, private CTimeContr
         return logFile;
     }
 
-    // Stop control and deadlines (bMustStop, nStopReason, bWouldHaveStoppedIfNotPondering,
-    // bPondering, bCanStopSearch, TimeStart ... LastIt, nMaxIterations, nIterations) and the
-    // routines that use them (ComputeTimeLimits, setMustStop, the stop tests) arrive with the
-    // search.
+    // VardleAnalyse: searches the position on the caller's thread until a stop test, the
+    // iteration limit, a proven mate or the host ends it.
+    void analyse(int ponder, int lines);
 
-    uint8_t bHashEmpty = 0;
-    int16_t nKeys = 0;
-    HashKey keyHistory[KeyHistoryLength] = {};
+    // The search's stop tests and time decisions, answered by the time limits.
+    bool stopAfterIteration() override {
+        return limits.stopAfterIteration();
+    }
+    bool stopAfterFirstRootMove() override {
+        return limits.stopAfterFirstRootMove();
+    }
+    bool stopAfterAnyRootMove() override {
+        return limits.stopAfterAnyRootMove();
+    }
+    bool stopDuringSearch() override {
+        return limits.stopDuringSearch();
+    }
+    void adjustTimeLimits(int percent, int trend) override {
+        limits.adjustTimeLimits(percent, trend);
+    }
+    void decreaseTimeLimits(int percent, int unused) override {
+        limits.decreaseTimeLimits(percent, unused);
+    }
+
+    // Deadlines, the iteration limit and bHashEmpty; the stop flags are the CSearchHost's.
+    CTimeLimits limits{*this, *this, *this};
 
     std::unique_ptr<CVBoard> board;
     std::unique_ptr<CEvaluator> evaluator;
     std::unique_ptr<CSearchHash> searchHash;
-    // The search state (CSearchState: root moves, PV table, perpetual-check hash) arrives with
-    // the search: it is created after the search hash and destroyed before it, and
-    // clearHashtable empties its tables between the board's and the evaluator's.
+    std::unique_ptr<CSearchState> searchState;
 
     uint32_t nHashMB = 1;
     HostCallbacks callbacks = {};

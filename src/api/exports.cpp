@@ -100,19 +100,16 @@ VARDLE_API void VARDLE_CALL VardleSetUsed(int moves, int seconds) {
 }
 
 VARDLE_API void VARDLE_CALL VardleAnalyse(int ponder, int lines) {
-    // The search arrives later: it will set the number of lines, compute the time limits,
-    // clear the stop request and run the driver here. Until then nothing is searched.
-    (void)ponder;
-    (void)lines;
+    withEngine([&](CEngine& e) { e.analyse(ponder, lines); });
 }
 
+// The two calls that may arrive from another thread, or from a callback, while a search runs.
 VARDLE_API void VARDLE_CALL VardleStopAnalyse(void) {
-    // Sets the stop request of a running search once the search exists; with no search there
-    // is nothing to stop.
+    withEngine([](CEngine& e) { e.limits.setMustStop(1, vardle::STOP_ANALYZE); });
 }
 
 VARDLE_API void VARDLE_CALL VardlePonderingOff(void) {
-    // Turns a ponder search into a timed one once the search exists.
+    withEngine([](CEngine& e) { e.limits.ponderingOff(); });
 }
 
 VARDLE_API void VARDLE_CALL VardleNextBest(void) {}

@@ -35,7 +35,7 @@ uint32_t CEngine::setupHashtables() {
                            uint64_t(MaterialEntryBytes) * evaluator->materialTable.count()) /
                           1024);
     kb.total = kb.search + kb.eval + kb.records;
-    bHashEmpty = 1;
+    limits.bHashEmpty = 1;
     writeLog("Hashtable settings:\n");
     logFormatted("  %d KB for Searchhash\n", int(kb.search));
     logFormatted("  %d KB for Evalhash\n", int(kb.eval));

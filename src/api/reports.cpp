@@ -22,13 +22,14 @@ void CEngine::reportNodes(uint32_t nodes) {
     if (callbacks.onNodes) callbacks.onNodes(int64_t(nodes));
 }
 
-void CEngine::reportDepth(int16_t depth, int16_t selectiveDepth) {
-    if (callbacks.onDepth) callbacks.onDepth(depth, selectiveDepth);
+// Depths and counts are 16-bit values in the engine; the host gets them sign-extended.
+void CEngine::reportDepth(int depth, int selectiveDepth) {
+    if (callbacks.onDepth) callbacks.onDepth(int16_t(depth), int16_t(selectiveDepth));
 }
 
-void CEngine::reportCurrentMove(Move m, int16_t number, int16_t count) {
+void CEngine::reportCurrentMove(Move m, int number, int count) {
     moveToText(m, moveText);
-    if (callbacks.onCurrentMove) callbacks.onCurrentMove(moveText, number, count);
+    if (callbacks.onCurrentMove) callbacks.onCurrentMove(moveText, int16_t(number), int16_t(count));
 }
 
 void CEngine::newPV(const Move* pv, int16_t score, int kind, int maxMoves) {
@@ -56,7 +57,7 @@ void CEngine::newPV(const Move* pv, int16_t score, int kind, int maxMoves) {
     if (displayed >= 30000) displayed -= 2000;
     if (displayed <= -30000) displayed += 2000;
     if (callbacks.onPV) callbacks.onPV(pvText, displayed);
-    // The time side of a new line (extending the long limit) arrives with the search.
+    limits.newPV(kind, displayed, pvText);
 }
 
 void CEngine::sendMessage(const char* text) {

@@ -79,7 +79,7 @@ TEST_F(Engine, InitialisationLogsWelcomeThreadsAndTheSplit) {
         "  944 KB overall hashtables",
     };
     EXPECT_EQ(log(), expected);
-    EXPECT_EQ(engine->bHashEmpty, 1);
+    EXPECT_EQ(engine->limits.bHashEmpty, 1);
     EXPECT_EQ(engine->searchHash->count(), 1u << 15);
     EXPECT_EQ(engine->evaluator->evalTable.count(), 1u << 14);
     EXPECT_EQ(engine->evaluator->materialTable.count(), 1024u);
@@ -196,7 +196,7 @@ TEST_F(Engine, ClearingEmptiesEveryTableAndForgetsTimeControls) {
     engine->evaluator->evalTable.store(currentKey(), 42);
     engine->setTime(40, 600);
     engine->nLastMovesTC = 40;
-    engine->bHashEmpty = 0;
+    engine->limits.bHashEmpty = 0;
     received.messages.clear();
 
     engine->clearHashtable();
@@ -204,7 +204,7 @@ TEST_F(Engine, ClearingEmptiesEveryTableAndForgetsTimeControls) {
     int16_t score;
     EXPECT_FALSE(engine->searchHash->probe(currentKey(), out));
     EXPECT_FALSE(engine->evaluator->evalTable.probe(currentKey(), score));
-    EXPECT_EQ(engine->bHashEmpty, 1);
+    EXPECT_EQ(engine->limits.bHashEmpty, 1);
     EXPECT_EQ(engine->nLastMovesleft, 0);
     EXPECT_EQ(engine->nLastMovesTC, 0);
     EXPECT_EQ(engine->nMovesLeft, 40) << "the control itself stays";

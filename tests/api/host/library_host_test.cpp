@@ -113,12 +113,16 @@ struct Library {
 };
 
 std::vector<std::string> messages;
+// A host may stop the search from inside a callback; analyses here end at depth 3.
+void (*stopFromCallback)() = nullptr;
 
 void onReserved() {
     ADD_FAILURE() << "slot 0 is never called";
 }
 void onNodes(int64_t) {}
-void onDepth(int, int) {}
+void onDepth(int depth, int) {
+    if (stopFromCallback && depth >= 3) stopFromCallback();
+}
 void onCurrentMove(const char*, int, int) {}
 void onPV(const char*, int) {}
 void onMessage(const char* text) {
@@ -149,6 +153,7 @@ class LibraryHost : public ::testing::Test {
         for (const char* old : {"vardle.000", "vardle.001", "vardle.002"})
             std::ofstream(dir + "/" + old) << "an earlier session\n";
         ASSERT_TRUE(lib.load()) << dlerror();
+        stopFromCallback = lib.stopAnalyse;
         messages.clear();
     }
     void TearDown() override {
@@ -233,6 +238,10 @@ TEST_F(LibraryHost, AGameFromInitToQuit) {
         "SetBlitz(seconds=300,secondsPerMove=5)",
         "SetDepth(depth=8)",
         "SetInfinite",
+        // The analysis, stopped from the depth callback, then the host's own stop.
+        "setMustStop(0,NONE)",
+        "setMustStop(1,STOP_ANALYZE)",
+        "setMustStop(1,STOP_ANALYZE)",
         "SetParam(Name=King Safety, Value=120)",
         "Position refused (not representable), previous position kept: "
         "4k3/8/8/8/8/8/8/4K2K w - - 0 1",

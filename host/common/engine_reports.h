@@ -1,0 +1,52 @@
+// Reading what the engine reports through its callbacks: principal-variation texts, displayed
+// scores, node counts. Shared by the programs that host the library.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vardle::host {
+
+// One onPV report: a full line ("e2e4 e7e5 "), or the first move that failed high ("e2e4!") or
+// low ("e2e4?").
+struct PVReport {
+    std::vector<std::string> moves;
+    int score = 0; // as displayed: mate scores 2000 nearer to zero
+    int kind = 0;  // 0 full line, 1 fail high, -1 fail low
+};
+
+PVReport parsePV(const char* text, int score);
+
+// A displayed score as a mate distance in moves: positive when the side to move mates, negative
+// when it is mated, 0 when the score is no mate score.
+int mateInMoves(int displayedScore);
+
+// "+0.25", "-1.50", "mate 3", "mated 2": the score as a person reads it.
+std::string scoreText(int displayedScore);
+
+// What a search has reported so far; the best move is the first move of the last full line.
+struct SearchProgress {
+    int depth = 0;
+    int selectiveDepth = 0;
+    int64_t nodes = 0;
+    std::string currentMove;
+    int currentMoveNumber = 0;
+    int moveCount = 0;
+    PVReport lastFullLine;
+    bool hasFullLine = false;
+
+    void onPV(const PVReport& pv) {
+        if (pv.kind == 0 && !pv.moves.empty()) {
+            lastFullLine = pv;
+            hasFullLine = true;
+        }
+    }
+    // "0000" when no full line was reported (no legal move).
+    std::string bestMove() const { return hasFullLine ? lastFullLine.moves.front() : "0000"; }
+    std::string ponderMove() const {
+        return hasFullLine && lastFullLine.moves.size() > 1 ? lastFullLine.moves[1] : "";
+    }
+};
+
+} // namespace vardle::host
