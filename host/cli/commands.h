@@ -6,3 +6,4 @@ int perftCommand(int argc, char** argv);
 int evalCommand(int argc, char** argv);
 int analyseCommand(int argc, char** argv);
 int benchCommand(int argc, char** argv);
+int epdCommand(int argc, char** argv);

@@ -12,7 +12,8 @@ int usage() {
                  "       vardle eval [--fen FEN]\n"
                  "       vardle analyse [--fen FEN] [--moves M...] [--depth N | --seconds S | "
                  "--infinite] [--lines K]\n"
-                 "       vardle bench [DEPTH]\n");
+                 "       vardle bench [DEPTH]\n"
+                 "       vardle epd FILE [--seconds S]\n");
     return 2;
 }
 
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "eval") == 0) return evalCommand(argc - 2, argv + 2);
     if (std::strcmp(argv[1], "analyse") == 0) return analyseCommand(argc - 2, argv + 2);
     if (std::strcmp(argv[1], "bench") == 0) return benchCommand(argc - 2, argv + 2);
+    if (std::strcmp(argv[1], "epd") == 0) return epdCommand(argc - 2, argv + 2);
     std::fprintf(stderr, "vardle: unknown command '%s'\n", argv[1]);
     return usage();
 }
