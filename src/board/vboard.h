@@ -120,6 +120,8 @@ class CVBoard {
                       Square epSquare);
     void resetForRoot();
     void clearCaches();
+    // Recomputes the pawn structure from the piece lists.
+    void computePawnSummary(PawnSummary& out) const;
 
     // Make and unmake.
     void makeMove(Move m);
@@ -202,12 +204,6 @@ class CVBoard {
     void makeEnPassant(Move m);
     void makeCastling(Move m);
     void movePieceOnBoard(Square from, Square to);
-
-  public:
-    // Recomputes the pawn structure from the piece lists.
-    void computePawnSummary(PawnSummary& out) const;
-
-  private:
     template <Colour Us> void generateCaptures();
     template <Colour Us> void generateQuiets();
     template <Colour Us> void generateEvasions();
