@@ -2,16 +2,15 @@
 #include "commands.h"
 
 #include "engine_reports.h"
+#include "engine_session.h"
 #include "vardle.h"
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,30 +21,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The callbacks are plain C functions, so the report state lives here.
-SearchProgress progress;
 Clock::time_point searchStart;
 
 double elapsedSeconds() {
     return std::chrono::duration<double>(Clock::now() - searchStart).count();
 }
 
-void VARDLE_CALL onReserved() {}
-void VARDLE_CALL onNodes(int64_t nodes) {
-    progress.nodes = nodes;
-}
-void VARDLE_CALL onDepth(int depth, int selectiveDepth) {
-    progress.depth = depth;
-    progress.selectiveDepth = selectiveDepth;
-}
-void VARDLE_CALL onCurrentMove(const char* move, int number, int count) {
-    progress.currentMove = move ? move : "";
-    progress.currentMoveNumber = number;
-    progress.moveCount = count;
-}
-void VARDLE_CALL onPV(const char* text, int score) {
-    PVReport pv = parsePV(text, score);
-    progress.onPV(pv);
+void printPV(const PVReport& pv, const SearchProgress& progress) {
     double seconds = elapsedSeconds();
     long long nps = seconds > 0 ? (long long)(double(progress.nodes) / seconds) : 0;
     std::string line;
@@ -56,12 +38,10 @@ void VARDLE_CALL onPV(const char* text, int score) {
                 (long long)progress.nodes, nps, seconds, line.c_str(), mark);
     std::fflush(stdout);
 }
-void VARDLE_CALL onMessage(const char* text) {
-    std::printf("info: %s\n", text ? text : "");
+
+void printMessage(const char* text) {
+    std::printf("info: %s\n", text);
     std::fflush(stdout);
-}
-int VARDLE_CALL onTablebaseProbe(const int*, const int*, const int*, int, int, int*) {
-    return 0;
 }
 
 constexpr const char* Usage =
@@ -116,8 +96,7 @@ int analyseCommand(int argc, char** argv) {
     }
     if (limits > 1) return bad("give at most one of --depth, --seconds, --infinite");
 
-    HostCallbacks callbacks{onReserved, onNodes,   onDepth,         onCurrentMove,
-                            onPV,       onMessage, onTablebaseProbe};
+    HostCallbacks callbacks = progressCallbacks({printPV, printMessage});
     VardleInit(64 * 1024, &callbacks, "", 0, 0, 1);
     if (fen)
         VardleSetPosition(fen);
@@ -125,42 +104,35 @@ int analyseCommand(int argc, char** argv) {
         VardleSetStartPosition();
     for (const char* m : moves) VardleEnterMove(m);
 
-    // Analysis runs as infinite analysis; the host ends it after the time asked for, or when a
-    // line arrives on the standard input for --infinite.
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
-    std::thread stopper;
+    // With a depth the engine ends the search; otherwise the host does, after the time asked
+    // for, or for --infinite when a line (or the end) arrives on the standard input.
+    searchStart = Clock::now();
     if (depth > 0) {
         VardleSetDepth(depth);
-    } else {
-        VardleSetInfinite();
-        if (infinite) {
-            std::printf("info: analysing until a line (or the end) of standard input\n");
-            std::thread([] {
-                std::string line;
-                std::getline(std::cin, line);
+        VardleAnalyse(0, lines);
+    } else if (infinite) {
+        std::printf("info: analysing until a line (or the end) of standard input\n");
+        std::fflush(stdout);
+        // The reader may outlive the search (a mate ends it first), so it is detached and its
+        // flag is static. The stop is repeated until the search is over: one that came before
+        // the search cleared its flags would be lost.
+        static std::atomic<bool> searching{true};
+        std::thread([] {
+            std::string line;
+            std::getline(std::cin, line);
+            while (searching) {
                 VardleStopAnalyse();
-            }).detach();
-        } else {
-            stopper = std::thread([&] {
-                std::unique_lock<std::mutex> lock(mutex);
-                if (!finished.wait_for(lock, std::chrono::seconds(seconds), [&] { return done; }))
-                    VardleStopAnalyse();
-            });
-        }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }).detach();
+        VardleSetInfinite();
+        VardleAnalyse(0, lines);
+        searching = false;
+    } else {
+        analyseFor(seconds, lines);
     }
 
-    searchStart = Clock::now();
-    VardleAnalyse(0, lines);
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        done = true;
-    }
-    finished.notify_all();
-    if (stopper.joinable()) stopper.join();
-
-    std::printf("bestmove %s\n", progress.bestMove().c_str());
+    std::printf("bestmove %s\n", currentProgress().bestMove().c_str());
     std::fflush(stdout);
     VardleQuit();
     return 0;

@@ -4,20 +4,17 @@
 
 #include "chess_position.h"
 #include "engine_reports.h"
+#include "engine_session.h"
 #include "vardle.h"
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace vardle::host;
@@ -148,53 +145,11 @@ std::vector<std::string> resolveMove(const ChessPosition& position, const std::s
     return fits;
 }
 
-// The callbacks are plain C functions, so what the search reports lives here.
-SearchProgress progress;
-
-void VARDLE_CALL onReserved() {}
-void VARDLE_CALL onNodes(int64_t nodes) {
-    progress.nodes = nodes;
-}
-void VARDLE_CALL onDepth(int depth, int selectiveDepth) {
-    progress.depth = depth;
-    progress.selectiveDepth = selectiveDepth;
-}
-void VARDLE_CALL onCurrentMove(const char*, int, int) {}
-void VARDLE_CALL onPV(const char* text, int score) {
-    progress.onPV(parsePV(text, score));
-}
-void VARDLE_CALL onMessage(const char*) {}
-int VARDLE_CALL onTablebaseProbe(const int*, const int*, const int*, int, int, int*) {
-    return 0;
-}
-
-// Infinite analysis that a host timer ends. The stop is repeated until the search returns, so
-// a stop that arrives before the search has cleared its flags is not lost.
+// One search of the record's position, from empty tables.
 void searchFor(const std::string& fen, double seconds) {
-    progress = SearchProgress{};
     VardleClearHashtable();
     VardleSetPosition(fen.c_str());
-    VardleSetInfinite();
-
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
-    std::thread stopper([&] {
-        std::unique_lock<std::mutex> lock(mutex);
-        auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                            std::chrono::duration<double>(seconds));
-        if (finished.wait_until(lock, deadline, [&] { return done; })) return;
-        do VardleStopAnalyse();
-        while (!finished.wait_for(lock, std::chrono::milliseconds(20), [&] { return done; }));
-    });
-    VardleAnalyse(0, 1);
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        done = true;
-    }
-    finished.notify_all();
-    stopper.join();
+    analyseFor(seconds, 1);
 }
 
 std::string expectedText(const Record& record) {
@@ -233,14 +188,14 @@ bool runRecord(Record& record, double seconds) {
     }
 
     searchFor(position.fen(), seconds);
-    std::string chosen = lowerCase(progress.bestMove());
+    std::string chosen = lowerCase(currentProgress().bestMove());
     std::string san = position.toSAN(chosen);
     bool solved = !san.empty() &&
                   (best.empty() || std::find(best.begin(), best.end(), chosen) != best.end()) &&
                   std::find(avoid.begin(), avoid.end(), chosen) == avoid.end();
     std::printf("%-10s %-24s chose %-8s score %-9s depth %2d  %s\n", record.id.c_str(),
                 expectedText(record).c_str(), san.empty() ? chosen.c_str() : san.c_str(),
-                scoreText(progress.lastFullLine.score).c_str(), progress.depth,
+                scoreText(currentProgress().lastFullLine.score).c_str(), currentProgress().depth,
                 solved ? "ok" : "FAILED");
     std::fflush(stdout);
     return solved;
@@ -278,8 +233,7 @@ int epdCommand(int argc, char** argv) {
     }
     if (file.bad()) return bad(std::string("cannot read ") + fileName);
 
-    HostCallbacks callbacks{onReserved, onNodes,   onDepth,         onCurrentMove,
-                            onPV,       onMessage, onTablebaseProbe};
+    HostCallbacks callbacks = progressCallbacks({});
     VardleInit(64 * 1024, &callbacks, "", 0, 0, 1);
     int solved = 0;
     for (Record& record : records) solved += runRecord(record, seconds) ? 1 : 0;

@@ -1,0 +1,89 @@
+// The command-line tool as scripts use it: its last lines, its exit status.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct ToolRun {
+    std::string out;
+    int status;
+};
+
+// Runs the tool with the arguments (shell words), standard input empty, standard error dropped.
+ToolRun runTool(const std::string& arguments) {
+    std::string command =
+        std::string(VARDLE_CLI_PATH) + " " + arguments + " </dev/null 2>/dev/null";
+    ToolRun run{"", -1};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
+    int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string lastLine(const std::string& text) {
+    size_t end = text.find_last_not_of('\n');
+    if (end == std::string::npos) return "";
+    size_t start = text.rfind('\n', end);
+    start = start == std::string::npos ? 0 : start + 1;
+    return text.substr(start, end - start + 1);
+}
+
+std::string lineStarting(const std::string& text, const std::string& prefix) {
+    size_t at = text.rfind("\n" + prefix);
+    if (at == std::string::npos) return "";
+    return text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+}
+
+TEST(Commands, AnalyseEndsWithTheBestMove) {
+    const struct {
+        const char* arguments;
+        const char* last;
+    } cases[] = {
+        {"analyse --depth 4 --fen '6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1'", "bestmove a1a8"},
+        {"analyse --depth 3 --moves e2e4 e7e5", nullptr},
+        {"analyse --seconds 1 --lines 2", nullptr},
+        {"analyse --infinite", nullptr}, // ended at once by the empty standard input
+        // No legal move: nothing to report.
+        {"analyse --depth 3 --fen 'R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1'", "bestmove 0000"},
+    };
+    for (const auto& c : cases) {
+        ToolRun run = runTool(c.arguments);
+        EXPECT_EQ(run.status, 0) << c.arguments;
+        std::string last = lastLine(run.out);
+        EXPECT_EQ(last.rfind("bestmove ", 0), 0u) << c.arguments << ": " << last;
+        if (c.last) {
+            EXPECT_EQ(last, c.last) << c.arguments;
+        }
+    }
+}
+
+TEST(Commands, BenchAndPerftEndWithTheirCounts) {
+    ToolRun bench = runTool("bench 3");
+    EXPECT_EQ(bench.status, 0);
+    EXPECT_NE(lineStarting(bench.out, "Nodes searched: "), "");
+    EXPECT_EQ(lastLine(bench.out).rfind("Nodes/second: ", 0), 0u);
+    // The same depth gives the same signature.
+    EXPECT_EQ(lineStarting(bench.out, "Nodes searched: "),
+              lineStarting(runTool("bench 3").out, "Nodes searched: "));
+
+    ToolRun perft = runTool("perft 3 --divide");
+    EXPECT_EQ(perft.status, 0);
+    EXPECT_EQ(lastLine(perft.out), "Nodes searched: 8902");
+    EXPECT_NE(perft.out.find("e2e4: 600\n"), std::string::npos);
+}
+
+TEST(Commands, BadArgumentsExitWithTwo) {
+    for (const char* arguments : {"", "nonsense", "perft", "perft x", "perft 3 --fen", "bench 0",
+                                  "bench 3 4", "analyse --depth 0", "analyse --depth 3 --seconds 2",
+                                  "analyse --lines", "perft 2 --fen 'not a position'"}) {
+        EXPECT_EQ(runTool(arguments).status, 2) << arguments;
+    }
+}
+
+} // namespace
