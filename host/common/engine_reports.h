@@ -35,9 +35,20 @@ struct SearchProgress {
     int moveCount = 0;
     PVReport lastFullLine;
     bool hasFullLine = false;
+    // In a search of several lines, the line (from 0) now searched. The pass of line k over the
+    // root moves starts at move number k + 1, so a number not above the previous one starts a
+    // new pass and names its line.
+    int line = 0;
 
+    void onCurrentMove(const char* move, int number, int count) {
+        if (number <= currentMoveNumber) line = number - 1;
+        currentMove = move ? move : "";
+        currentMoveNumber = number;
+        moveCount = count;
+    }
+    // The best move comes from the best line only: the lines after it report later.
     void onPV(const PVReport& pv) {
-        if (pv.kind == 0 && !pv.moves.empty()) {
+        if (pv.kind == 0 && !pv.moves.empty() && line == 0) {
             lastFullLine = pv;
             hasFullLine = true;
         }

@@ -1,0 +1,63 @@
+#include "info_lines.h"
+
+#include <cctype>
+
+namespace vardle::uci {
+
+namespace {
+
+std::string statistics(const host::SearchProgress& progress, int64_t elapsedMs) {
+    const int64_t nps = elapsedMs > 0 ? progress.nodes * 1000 / elapsedMs : 0;
+    return " nodes " + std::to_string(progress.nodes) + " nps " + std::to_string(nps) + " time " +
+           std::to_string(elapsedMs);
+}
+
+} // namespace
+
+std::string uciMove(std::string move) {
+    for (char& c : move) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return move;
+}
+
+std::string scoreField(int displayedScore) {
+    const int mate = host::mateInMoves(displayedScore);
+    return mate != 0 ? "mate " + std::to_string(mate) : "cp " + std::to_string(displayedScore);
+}
+
+std::string pvInfo(const host::SearchProgress& progress, const host::PVReport& pv,
+                   int64_t elapsedMs) {
+    // Built by appending: gcc 12 warns falsely (-Wrestrict) on " " + std::string here.
+    std::string line = depthInfo(progress);
+    line += " multipv ";
+    line += std::to_string(progress.line + 1);
+    line += " score ";
+    line += scoreField(pv.score);
+    if (pv.kind == 1) line += " lowerbound";
+    if (pv.kind == -1) line += " upperbound";
+    line += statistics(progress, elapsedMs);
+    if (!pv.moves.empty()) {
+        line += " pv";
+        for (const std::string& move : pv.moves) {
+            line += ' ';
+            line += uciMove(move);
+        }
+    }
+    return line;
+}
+
+std::string depthInfo(const host::SearchProgress& progress) {
+    return "info depth " + std::to_string(progress.depth) + " seldepth " +
+           std::to_string(progress.selectiveDepth);
+}
+
+std::string nodesInfo(const host::SearchProgress& progress, int64_t elapsedMs) {
+    return "info" + statistics(progress, elapsedMs);
+}
+
+std::string currentMoveInfo(const host::SearchProgress& progress) {
+    return "info depth " + std::to_string(progress.depth) + " currmove " +
+           uciMove(progress.currentMove) + " currmovenumber " +
+           std::to_string(progress.currentMoveNumber);
+}
+
+} // namespace vardle::uci

@@ -1,0 +1,246 @@
+#include "search_runner.h"
+
+#include "info_lines.h"
+#include "uci_output.h"
+
+#include <algorithm>
+
+namespace vardle::uci {
+
+namespace {
+
+CSearchRunner* activeRunner = nullptr;
+
+// Reports that would flood a GUI at fast controls wait until the search has run this long.
+constexpr int64_t QuietMs = 1000;
+
+} // namespace
+
+CSearchRunner::CSearchRunner()
+    : guard([this] {
+          std::lock_guard<std::mutex> lock(mutex);
+          requestEngineStopLocked();
+      }) {
+    activeRunner = this;
+}
+
+CSearchRunner::~CSearchRunner() {
+    stop();
+    waitForEngine();
+    activeRunner = nullptr;
+}
+
+HostCallbacks CSearchRunner::callbacks() {
+    return HostCallbacks{reservedCallback, nodesCallback,   depthCallback,    currentMoveCallback,
+                         pvCallback,       messageCallback, tablebaseCallback};
+}
+
+void CSearchRunner::start(const SearchRequest& wanted) {
+    waitForEngine();
+    request = wanted;
+    legalMoves = request.position.legalMoves();
+    progress = host::SearchProgress{};
+    searchStart = Clock::now();
+    lastNodesInfo = searchStart;
+    startedSeen = false;
+    nodeStopSent = false;
+    // The guard's thread takes the runner's lock to stop the search, so it starts outside it.
+    if (!legalMoves.empty()) guard.begin();
+
+    std::lock_guard<std::mutex> lock(mutex);
+    owed = true;
+    holding = request.plan.waitForStop;
+    pondering = request.ponder;
+    started = stopPending = ponderOffPending = false;
+    pendingAnswer.clear();
+    clockRunning = !request.ponder;
+    clockStart = searchStart;
+    clockMs = 0;
+
+    if (legalMoves.empty()) {
+        ended = true;
+        pendingAnswer = "bestmove 0000";
+        if (!holding) sendAnswerLocked();
+        return;
+    }
+    ended = false;
+    if (!request.ponder && request.plan.stopAfterMs >= 0)
+        guard.arm(searchStart + std::chrono::milliseconds(request.plan.stopAfterMs));
+    running = true;
+    worker = std::thread(
+        [this, ponder = request.ponder ? 1 : 0, lines = request.lines] { run(ponder, lines); });
+}
+
+void CSearchRunner::run(int ponder, int lines) {
+    VardleAnalyse(ponder, lines);
+    guard.end();
+    finish();
+}
+
+void CSearchRunner::finish() {
+    std::string answer = answerText();
+    std::lock_guard<std::mutex> lock(mutex);
+    ended = true;
+    running = false;
+    pendingAnswer = answer;
+    if (!holding) sendAnswerLocked();
+}
+
+void CSearchRunner::stop() {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!owed) return;
+    holding = false;
+    pondering = false;
+    if (ended) {
+        sendAnswerLocked();
+        return;
+    }
+    requestEngineStopLocked();
+}
+
+void CSearchRunner::ponderHit() {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!owed || !pondering) return;
+    pondering = false;
+    clockRunning = true;
+    clockStart = Clock::now();
+    if (!request.untilStop) holding = false;
+    if (ended) {
+        if (!holding) sendAnswerLocked();
+        return;
+    }
+    if (request.plan.stopAfterMs >= 0)
+        guard.arm(clockStart + std::chrono::milliseconds(request.plan.stopAfterMs));
+    if (started)
+        VardlePonderingOff();
+    else
+        ponderOffPending = true;
+}
+
+void CSearchRunner::waitForEngine() {
+    if (worker.joinable()) worker.join();
+}
+
+bool CSearchRunner::answerOwed() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return owed;
+}
+
+int64_t CSearchRunner::takeClockMs() {
+    std::lock_guard<std::mutex> lock(mutex);
+    int64_t ms = request.plan.onClock ? clockMs : 0;
+    clockMs = 0;
+    return ms;
+}
+
+// A request that reaches the engine before VardleAnalyse has cleared its flags would be lost,
+// so until the search shows life through a callback the request waits here.
+void CSearchRunner::requestEngineStopLocked() {
+    if (ended) return;
+    if (started)
+        VardleStopAnalyse();
+    else
+        stopPending = true;
+}
+
+void CSearchRunner::markStarted() {
+    if (startedSeen) return;
+    startedSeen = true;
+    std::lock_guard<std::mutex> lock(mutex);
+    started = true;
+    if (ponderOffPending) VardlePonderingOff();
+    if (stopPending) VardleStopAnalyse();
+}
+
+void CSearchRunner::sendAnswerLocked() {
+    if (!owed) return;
+    if (clockRunning)
+        clockMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - clockStart)
+                      .count();
+    sendLine(pendingAnswer);
+    pendingAnswer.clear();
+    owed = false;
+}
+
+// The first move of the best line's last full principal variation, and the move after it.
+// The engine's answer is checked against the rules; should it offer nothing usable (a stop
+// before the first line was complete), the first legal move stands in.
+std::string CSearchRunner::answerText() {
+    std::string best = uciMove(progress.bestMove());
+    if (std::find(legalMoves.begin(), legalMoves.end(), best) == legalMoves.end()) {
+        sendLine("info string no complete line reported; playing the first legal move");
+        return "bestmove " + legalMoves.front();
+    }
+    std::string answer = "bestmove " + best;
+    std::string ponder = uciMove(progress.ponderMove());
+    host::ChessPosition after = request.position;
+    if (!ponder.empty() && after.play(best)) {
+        std::vector<std::string> replies = after.legalMoves();
+        if (std::find(replies.begin(), replies.end(), ponder) != replies.end())
+            answer += " ponder " + ponder;
+    }
+    return answer;
+}
+
+int64_t CSearchRunner::elapsedMs() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - searchStart)
+        .count();
+}
+
+void CSearchRunner::onNodes(int64_t nodes) {
+    markStarted();
+    progress.nodes = nodes;
+    if (request.plan.nodeLimit > 0 && nodes >= request.plan.nodeLimit && !nodeStopSent) {
+        nodeStopSent = true;
+        VardleStopAnalyse();
+    }
+    const Clock::time_point now = Clock::now();
+    if (now - lastNodesInfo >= std::chrono::milliseconds(QuietMs)) {
+        lastNodesInfo = now;
+        sendLine(nodesInfo(progress, elapsedMs()));
+    }
+}
+
+void CSearchRunner::onDepth(int depth, int selectiveDepth) {
+    markStarted();
+    const bool newIteration = depth != progress.depth;
+    progress.depth = depth;
+    progress.selectiveDepth = selectiveDepth;
+    if (newIteration) sendLine(depthInfo(progress));
+}
+
+void CSearchRunner::onCurrentMove(const char* move, int number, int count) {
+    markStarted();
+    progress.onCurrentMove(move, number, count);
+    if (elapsedMs() >= QuietMs) sendLine(currentMoveInfo(progress));
+}
+
+void CSearchRunner::onPV(const char* text, int score) {
+    markStarted();
+    host::PVReport pv = host::parsePV(text, score);
+    progress.onPV(pv);
+    sendLine(pvInfo(progress, pv, elapsedMs()));
+}
+
+void VARDLE_CALL CSearchRunner::nodesCallback(int64_t nodes) {
+    if (activeRunner) activeRunner->onNodes(nodes);
+}
+void VARDLE_CALL CSearchRunner::depthCallback(int depth, int selectiveDepth) {
+    if (activeRunner) activeRunner->onDepth(depth, selectiveDepth);
+}
+void VARDLE_CALL CSearchRunner::currentMoveCallback(const char* move, int number, int count) {
+    if (activeRunner) activeRunner->onCurrentMove(move, number, count);
+}
+void VARDLE_CALL CSearchRunner::pvCallback(const char* text, int score) {
+    if (activeRunner) activeRunner->onPV(text, score);
+}
+void VARDLE_CALL CSearchRunner::messageCallback(const char* message) {
+    sendLine(std::string("info string ") + (message ? message : ""));
+}
+void VARDLE_CALL CSearchRunner::reservedCallback() {}
+int VARDLE_CALL CSearchRunner::tablebaseCallback(const int*, const int*, const int*, int, int,
+                                                 int*) {
+    return 0;
+}
+
+} // namespace vardle::uci

@@ -1,0 +1,109 @@
+// One search at a time on a worker thread: VardleAnalyse runs there and its callbacks become
+// info lines, while the input thread stays free to stop it or to turn a ponder search into a
+// normal one. The runner owes the GUI one "bestmove" per go and holds it back, for infinite
+// and ponder searches, until "stop" or "ponderhit".
+#pragma once
+
+#include "chess_position.h"
+#include "engine_reports.h"
+#include "time_guard.h"
+#include "time_plan.h"
+#include "vardle.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vardle::uci {
+
+struct SearchRequest {
+    TimePlan plan;
+    bool ponder = false;
+    // Infinite analysis (also a bare go): the bestmove waits for "stop" even after ponderhit.
+    bool untilStop = false;
+    int lines = 1;
+    host::ChessPosition position; // what the answer is checked against
+};
+
+class CSearchRunner {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    CSearchRunner();
+    ~CSearchRunner();
+    CSearchRunner(const CSearchRunner&) = delete;
+    CSearchRunner& operator=(const CSearchRunner&) = delete;
+
+    // The table for VardleInit. One runner per process: the callbacks reach it through a
+    // pointer of their own.
+    HostCallbacks callbacks();
+
+    // The engine must hold the position and the time control already, and be idle. A position
+    // without a legal move is answered "bestmove 0000" without asking the engine.
+    void start(const SearchRequest& request);
+    void stop();
+    void ponderHit();
+    // Waits for VardleAnalyse to return; it does not stop it.
+    void waitForEngine();
+    bool engineRunning() const { return running.load(); }
+    // A bestmove is still owed for the last go.
+    bool answerOwed();
+    // Milliseconds our clock ran in the last search that was played on the clock, once; 0 after.
+    int64_t takeClockMs();
+
+  private:
+    void run(int ponder, int lines);
+    void finish();
+    void markStarted();
+    void requestEngineStopLocked();
+    void sendAnswerLocked();
+    std::string answerText();
+
+    // Callbacks, on the search thread.
+    void onNodes(int64_t nodes);
+    void onDepth(int depth, int selectiveDepth);
+    void onCurrentMove(const char* move, int number, int count);
+    void onPV(const char* text, int score);
+    static void VARDLE_CALL nodesCallback(int64_t nodes);
+    static void VARDLE_CALL depthCallback(int depth, int selectiveDepth);
+    static void VARDLE_CALL currentMoveCallback(const char* move, int number, int count);
+    static void VARDLE_CALL pvCallback(const char* text, int score);
+    static void VARDLE_CALL messageCallback(const char* message);
+    static void VARDLE_CALL reservedCallback();
+    static int VARDLE_CALL tablebaseCallback(const int*, const int*, const int*, int, int, int*);
+
+    int64_t elapsedMs() const;
+
+    // Touched by the search thread only while the search runs, by the input thread otherwise.
+    SearchRequest request;
+    std::vector<std::string> legalMoves;
+    host::SearchProgress progress;
+    Clock::time_point searchStart;
+    Clock::time_point lastNodesInfo;
+    bool startedSeen = false; // the search thread's copy of `started`
+    bool nodeStopSent = false;
+
+    // Shared between the threads under `mutex`.
+    std::mutex mutex;
+    bool owed = false;      // a bestmove is due for the last go
+    bool holding = false;   // the bestmove waits for stop / ponderhit
+    bool pondering = false; // ponder search before ponderhit
+    bool ended = false;     // VardleAnalyse has returned (or was never called)
+    bool started = false;   // the engine has cleared its stop flags and searches
+    bool stopPending = false;
+    bool ponderOffPending = false;
+    std::string pendingAnswer;
+    bool clockRunning = false;
+    Clock::time_point clockStart;
+    int64_t clockMs = 0;
+
+    std::atomic<bool> running{false};
+    std::thread worker;
+    CTimeGuard guard;
+};
+
+} // namespace vardle::uci

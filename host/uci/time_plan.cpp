@@ -1,0 +1,76 @@
+#include "time_plan.h"
+
+#include <algorithm>
+
+namespace vardle::uci {
+
+namespace {
+
+// The share of the clock one move may take: `Reserve` parts in (moves to go + Reserve - 1),
+// so the last move before a control may take everything and a move of a long game an eighth
+// or so. The engine's own long limit stays below this in normal play; the guard bites only
+// where the engine's fixed floors (a third to three quarters of a second) outgrow a short
+// clock.
+constexpr int64_t Reserve = 8;
+// Moves assumed still to come when the clock covers the rest of the game.
+constexpr int SuddenDeathMoves = 40;
+constexpr int MaxIterations = 60;
+
+} // namespace
+
+int64_t clockStopMs(int64_t remainingMs, int64_t incrementMs, int movesToGo, int overheadMs) {
+    const int64_t available = std::max<int64_t>(remainingMs - overheadMs, 1);
+    const int64_t moves = movesToGo > 0 ? movesToGo : SuddenDeathMoves;
+    const int64_t share = available * Reserve / (moves + Reserve - 1) + incrementMs;
+    // Three quarters at most keep a cushion when the increment carries the game.
+    const int64_t cushion = movesToGo == 1 ? available : available * 3 / 4;
+    return std::max<int64_t>(std::min(share, cushion), 1);
+}
+
+TimePlan planSearch(const GoCommand& go, bool whiteToMove, int overheadMs) {
+    TimePlan plan;
+    plan.waitForStop = go.infinite || go.ponder;
+    plan.nodeLimit = go.nodes;
+
+    const int64_t clock = whiteToMove ? go.wtime : go.btime;
+    const int64_t increment = whiteToMove ? go.winc : go.binc;
+    const bool hasClock = clock >= 0;
+    plan.onClock = hasClock && !go.infinite;
+
+    if (go.movetime >= 0)
+        plan.stopAfterMs =
+            std::max<int64_t>(go.movetime - std::min<int64_t>(overheadMs, go.movetime / 2), 1);
+    if (hasClock && !go.infinite) {
+        int64_t stop = clockStopMs(clock, increment, go.movestogo, overheadMs);
+        plan.stopAfterMs = plan.stopAfterMs < 0 ? stop : std::min(plan.stopAfterMs, stop);
+    }
+
+    int depth = go.depth;
+    // A mate in n lies within 2n - 1 plies; the engine stops by itself once it proves one.
+    if (depth == 0 && go.mate > 0) depth = std::min(2 * go.mate - 1, MaxIterations);
+
+    if (go.infinite) {
+        plan.control = TimePlan::Control::Infinite;
+        plan.stopAfterMs = -1;
+        plan.nodeLimit = 0;
+    } else if (depth > 0) {
+        plan.control = TimePlan::Control::Depth;
+        plan.depth = std::min(depth, MaxIterations);
+    } else if (go.movetime >= 0 || go.nodes > 0 || !hasClock) {
+        // The host ends these; a bare "go" is analysis until "stop".
+        plan.control = TimePlan::Control::Infinite;
+        if (go.movetime < 0 && go.nodes <= 0 && !hasClock) plan.waitForStop = true;
+    } else {
+        plan.seconds = int(std::min<int64_t>(clock / 1000, 1000000000));
+        if (go.movestogo > 0) {
+            plan.control = TimePlan::Control::MovesToGo;
+            plan.moves = go.movestogo;
+        } else {
+            plan.control = TimePlan::Control::Increment;
+            plan.incrementSeconds = int(std::min<int64_t>(increment / 1000, 1000000000));
+        }
+    }
+    return plan;
+}
+
+} // namespace vardle::uci

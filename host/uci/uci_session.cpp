@@ -1,0 +1,235 @@
+#include "uci_session.h"
+
+#include "time_plan.h"
+#include "uci_command.h"
+#include "uci_output.h"
+#include "vardle.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace vardle::uci {
+
+namespace {
+
+// The engine's board holds at most sixteen men a side.
+constexpr int MaxMenPerSide = 16;
+constexpr size_t EchoLimit = 80;
+
+// Input echoed in a message, made printable and short.
+std::string echo(const std::string& text) {
+    std::string shown = text.substr(0, EchoLimit);
+    for (char& c : shown)
+        if (!std::isprint(static_cast<unsigned char>(c))) c = '?';
+    return text.size() > EchoLimit ? shown + "..." : shown;
+}
+
+bool fitsEngineBoard(const host::ChessPosition& position) {
+    const std::string fen = position.fen();
+    int white = 0, black = 0;
+    for (char c : fen.substr(0, fen.find(' '))) {
+        white += std::isupper(static_cast<unsigned char>(c)) ? 1 : 0;
+        black += std::islower(static_cast<unsigned char>(c)) ? 1 : 0;
+    }
+    return white <= MaxMenPerSide && black <= MaxMenPerSide;
+}
+
+} // namespace
+
+CUciSession::CUciSession() : options(engineOptionLines()) {
+    callbacks = runner.callbacks();
+    buildEngine();
+}
+
+CUciSession::~CUciSession() {
+    runner.stop();
+    runner.waitForEngine();
+    VardleQuit();
+}
+
+void CUciSession::buildEngine() {
+    const UciOptions& o = options.values();
+    std::string logDir = o.logDirectory;
+    if (!logDir.empty() && logDir.back() != '/') logDir += '/';
+    VardleInit(o.hashMB * 1024, &callbacks, logDir.c_str(), 0, o.log ? 1 : 0, 1);
+}
+
+bool CUciSession::handle(const std::string& line) {
+    std::vector<std::string> words = splitWords(line);
+    // Unknown words before a command are skipped, as the protocol asks.
+    static const char* const commands[] = {"uci",      "isready", "ucinewgame", "setoption",
+                                           "position", "go",      "stop",       "ponderhit",
+                                           "quit",     "debug",   "register"};
+    auto known = [](const std::string& w) {
+        return std::any_of(std::begin(commands), std::end(commands),
+                           [&](const char* c) { return w == c; });
+    };
+    auto first = std::find_if(words.begin(), words.end(), known);
+    if (first == words.end()) {
+        if (!words.empty()) sendLine("info string unknown command: " + echo(line));
+        return true;
+    }
+    words.erase(words.begin(), first);
+    const std::string& command = words.front();
+    if (command == "uci")
+        uci();
+    else if (command == "isready")
+        isReady();
+    else if (command == "ucinewgame")
+        newGame();
+    else if (command == "setoption")
+        setOption(words);
+    else if (command == "position")
+        position(words);
+    else if (command == "go")
+        go(words);
+    else if (command == "stop")
+        runner.stop();
+    else if (command == "ponderhit")
+        runner.ponderHit();
+    else if (command == "quit")
+        return false;
+    // "debug" and "register" need no answer.
+    return true;
+}
+
+void CUciSession::uci() {
+    sendLine(std::string("id name ") + VardleGetVersion());
+    sendLine(std::string("id author ") + VardleGetAuthor());
+    for (const std::string& line : options.declarations()) sendLine(line);
+    sendLine("uciok");
+}
+
+void CUciSession::isReady() {
+    applyWhenIdle();
+    sendLine("readyok");
+}
+
+void CUciSession::newGame() {
+    clearPending = true;
+    gameClockMs = 0;
+    applyWhenIdle();
+}
+
+void CUciSession::setOption(const std::vector<std::string>& words) {
+    SetOptionCommand command = parseSetOption(words);
+    OptionChange change = options.set(command.name, command.value);
+    switch (change.effect) {
+    case OptionChange::Effect::Rejected:
+        sendLine("info string " + echo(change.message));
+        return;
+    case OptionChange::Effect::Reinitialise:
+        rebuildPending = true;
+        break;
+    case OptionChange::Effect::ClearHash:
+        clearPending = true;
+        break;
+    case OptionChange::Effect::EngineParam:
+        paramsPending.emplace_back(change.name, command.value);
+        break;
+    case OptionChange::Effect::None:
+        break;
+    }
+    applyWhenIdle();
+}
+
+void CUciSession::applyWhenIdle() {
+    if (runner.engineRunning()) return;
+    if (rebuildPending) {
+        VardleQuit();
+        buildEngine();
+        rebuildPending = false;
+        clearPending = false; // a new library starts empty
+        sendLine("info string hash " + std::to_string(options.values().hashMB) + " MB");
+    }
+    if (clearPending) {
+        VardleClearHashtable();
+        clearPending = false;
+    }
+    for (const auto& [name, value] : paramsPending) VardleSetParam(name.c_str(), value.c_str());
+    paramsPending.clear();
+}
+
+void CUciSession::position(const std::vector<std::string>& words) {
+    PositionCommand command = parsePosition(words);
+    if (!command.valid) {
+        sendLine("info string position needs startpos or fen; position unchanged");
+        return;
+    }
+    host::ChessPosition start;
+    if (!command.startpos && !start.setFEN(command.fen)) {
+        sendLine("info string invalid FEN, position unchanged: " + echo(command.fen));
+        return;
+    }
+    if (!fitsEngineBoard(start)) {
+        sendLine("info string more than 16 men a side, position unchanged: " + echo(command.fen));
+        return;
+    }
+    startFEN = command.startpos ? "" : start.fen();
+    current = start;
+    moves.clear();
+    for (const std::string& move : command.moves) {
+        if (!current.play(move)) {
+            sendLine("info string illegal move " + echo(move) +
+                     ", the moves from here on are ignored");
+            break;
+        }
+        std::string lower = move;
+        for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+        moves.push_back(lower);
+    }
+}
+
+void CUciSession::loadGameIntoEngine() {
+    if (startFEN.empty())
+        VardleSetStartPosition();
+    else
+        VardleSetPosition(startFEN.c_str());
+    for (const std::string& move : moves) VardleEnterMove(move.c_str());
+}
+
+void CUciSession::go(const std::vector<std::string>& words) {
+    // A go while a search still runs or owes its answer ends that search first.
+    runner.stop();
+    runner.waitForEngine();
+    applyWhenIdle();
+
+    const GoCommand command = parseGo(words);
+    const TimePlan plan =
+        planSearch(command, current.whiteToMove(), options.values().moveOverheadMs);
+    if (!command.searchmoves.empty())
+        sendLine("info string searchmoves is not supported, all moves are searched");
+
+    // Our moves in the game so far: every second move of those the GUI gave, since the side to
+    // move now made the last but one.
+    const int movesUsed = int(moves.size() / 2);
+    gameClockMs += runner.takeClockMs();
+    if (movesUsed == 0) gameClockMs = 0;
+
+    loadGameIntoEngine();
+    VardleSetUsed(movesUsed, int(std::min<int64_t>(gameClockMs / 1000, 1000000000)));
+    switch (plan.control) {
+    case TimePlan::Control::Infinite:
+        VardleSetInfinite();
+        break;
+    case TimePlan::Control::Depth:
+        VardleSetDepth(plan.depth);
+        break;
+    case TimePlan::Control::MovesToGo:
+        VardleSetTime(plan.moves, plan.seconds);
+        break;
+    case TimePlan::Control::Increment:
+        VardleSetBlitz(plan.seconds, plan.incrementSeconds);
+        break;
+    }
+
+    SearchRequest request;
+    request.plan = plan;
+    request.ponder = command.ponder;
+    request.untilStop = command.infinite || (plan.waitForStop && !command.ponder);
+    request.lines = options.values().multiPV;
+    request.position = current;
+    runner.start(request);
+}
+
+} // namespace vardle::uci

@@ -1,0 +1,56 @@
+// The adapter's state between commands: the engine library (built, rebuilt for a new hash
+// budget or log setting), the options, the game as the GUI set it up, and the clock used in
+// this game. One command line at a time arrives here from the input thread.
+#pragma once
+
+#include "chess_position.h"
+#include "search_runner.h"
+#include "uci_options.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vardle::uci {
+
+class CUciSession {
+  public:
+    CUciSession();
+    ~CUciSession();
+    CUciSession(const CUciSession&) = delete;
+    CUciSession& operator=(const CUciSession&) = delete;
+
+    // False after "quit".
+    bool handle(const std::string& line);
+
+  private:
+    void uci();
+    void isReady();
+    void newGame();
+    void setOption(const std::vector<std::string>& words);
+    void position(const std::vector<std::string>& words);
+    void go(const std::vector<std::string>& words);
+
+    void buildEngine();
+    // Changes that need an idle engine wait until it is idle (a setoption or ucinewgame may
+    // arrive while a search runs).
+    void applyWhenIdle();
+    void loadGameIntoEngine();
+
+    CSearchRunner runner;
+    HostCallbacks callbacks{};
+    COptionTable options;
+
+    bool rebuildPending = false;
+    bool clearPending = false;
+    std::vector<std::pair<std::string, std::string>> paramsPending;
+
+    // The game: where it started (empty FEN for the start position) and the moves since.
+    std::string startFEN;
+    std::vector<std::string> moves;
+    host::ChessPosition current;
+    int64_t gameClockMs = 0; // our thinking time in this game
+};
+
+} // namespace vardle::uci
