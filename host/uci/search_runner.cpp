@@ -42,8 +42,7 @@ void CSearchRunner::start(const SearchRequest& wanted) {
     progress = host::SearchProgress{};
     searchStart = Clock::now();
     lastNodesInfo = searchStart;
-    startedSeen = false;
-    nodeStopSent = false;
+    startedSeen = answerSeen = stopSeen = false;
     // The guard's thread takes the runner's lock to stop the search, so it starts outside it.
     if (!legalMoves.empty()) guard.begin();
 
@@ -51,7 +50,7 @@ void CSearchRunner::start(const SearchRequest& wanted) {
     owed = true;
     holding = request.plan.waitForStop;
     pondering = request.ponder;
-    started = stopPending = ponderOffPending = false;
+    started = answerReady = stopPending = ponderOffPending = false;
     pendingAnswer.clear();
     clockRunning = !request.ponder;
     clockStart = searchStart;
@@ -134,10 +133,12 @@ int64_t CSearchRunner::takeClockMs() {
 }
 
 // A request that reaches the engine before VardleAnalyse has cleared its flags would be lost,
-// so until the search shows life through a callback the request waits here.
+// so until the search shows life through a callback the request waits here. A stop waits
+// further, for the first full line (the first iteration takes a moment): without it there
+// would be no move to play.
 void CSearchRunner::requestEngineStopLocked() {
     if (ended) return;
-    if (started)
+    if (answerReady)
         VardleStopAnalyse();
     else
         stopPending = true;
@@ -149,6 +150,13 @@ void CSearchRunner::markStarted() {
     std::lock_guard<std::mutex> lock(mutex);
     started = true;
     if (ponderOffPending) VardlePonderingOff();
+}
+
+void CSearchRunner::markAnswerReady() {
+    if (answerSeen) return;
+    answerSeen = true;
+    std::lock_guard<std::mutex> lock(mutex);
+    answerReady = true;
     if (stopPending) VardleStopAnalyse();
 }
 
@@ -190,9 +198,10 @@ int64_t CSearchRunner::elapsedMs() const {
 void CSearchRunner::onNodes(int64_t nodes) {
     markStarted();
     progress.nodes = nodes;
-    if (request.plan.nodeLimit > 0 && nodes >= request.plan.nodeLimit && !nodeStopSent) {
-        nodeStopSent = true;
-        VardleStopAnalyse();
+    if (request.plan.nodeLimit > 0 && nodes >= request.plan.nodeLimit && !stopSeen) {
+        stopSeen = true;
+        std::lock_guard<std::mutex> lock(mutex);
+        requestEngineStopLocked();
     }
     const Clock::time_point now = Clock::now();
     if (now - lastNodesInfo >= std::chrono::milliseconds(QuietMs)) {
@@ -219,6 +228,7 @@ void CSearchRunner::onPV(const char* text, int score) {
     markStarted();
     host::PVReport pv = host::parsePV(text, score);
     progress.onPV(pv);
+    if (progress.hasFullLine) markAnswerReady();
     sendLine(pvInfo(progress, pv, elapsedMs()));
 }
 

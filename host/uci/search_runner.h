@@ -59,6 +59,7 @@ class CSearchRunner {
     void run(int ponder, int lines);
     void finish();
     void markStarted();
+    void markAnswerReady();
     void requestEngineStopLocked();
     void sendAnswerLocked();
     std::string answerText();
@@ -84,16 +85,19 @@ class CSearchRunner {
     host::SearchProgress progress;
     Clock::time_point searchStart;
     Clock::time_point lastNodesInfo;
-    bool startedSeen = false; // the search thread's copy of `started`
-    bool nodeStopSent = false;
+    // The search thread's copies of `started` and `answerReady`, and its node-limit stop.
+    bool startedSeen = false;
+    bool answerSeen = false;
+    bool stopSeen = false;
 
     // Shared between the threads under `mutex`.
     std::mutex mutex;
-    bool owed = false;      // a bestmove is due for the last go
-    bool holding = false;   // the bestmove waits for stop / ponderhit
-    bool pondering = false; // ponder search before ponderhit
-    bool ended = false;     // VardleAnalyse has returned (or was never called)
-    bool started = false;   // the engine has cleared its stop flags and searches
+    bool owed = false;        // a bestmove is due for the last go
+    bool holding = false;     // the bestmove waits for stop / ponderhit
+    bool pondering = false;   // ponder search before ponderhit
+    bool ended = false;       // VardleAnalyse has returned (or was never called)
+    bool started = false;     // the engine has cleared its stop flags and searches
+    bool answerReady = false; // the best line has been reported once
     bool stopPending = false;
     bool ponderOffPending = false;
     std::string pendingAnswer;

@@ -22,8 +22,9 @@ int64_t clockStopMs(int64_t remainingMs, int64_t incrementMs, int movesToGo, int
     const int64_t available = std::max<int64_t>(remainingMs - overheadMs, 1);
     const int64_t moves = movesToGo > 0 ? movesToGo : SuddenDeathMoves;
     const int64_t share = available * Reserve / (moves + Reserve - 1) + incrementMs;
-    // Three quarters at most keep a cushion when the increment carries the game.
-    const int64_t cushion = movesToGo == 1 ? available : available * 3 / 4;
+    // Once the increment carries the game, half of what is left stays as a cushion against
+    // the delays of a busy machine.
+    const int64_t cushion = movesToGo == 1 ? available : available / 2;
     return std::max<int64_t>(std::min(share, cushion), 1);
 }
 

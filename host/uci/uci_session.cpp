@@ -107,6 +107,7 @@ void CUciSession::isReady() {
 
 void CUciSession::newGame() {
     clearPending = true;
+    runner.takeClockMs(); // the last game's
     gameClockMs = 0;
     applyWhenIdle();
 }
