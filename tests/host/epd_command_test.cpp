@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -115,9 +114,15 @@ TEST(EpdCommand, RunsThroughThePublicSuites) {
                               " --seconds 0.1");
         EXPECT_EQ(run.status, 0) << suite.file;
         ASSERT_EQ(run.lines.size(), suite.records + 1) << suite.file;
-        std::regex last("solved ([0-9]+)/" + std::to_string(suite.records));
-        std::smatch match;
-        EXPECT_TRUE(std::regex_match(run.lines.back(), match, last)) << run.lines.back();
+        // "solved N/M" with N a number from 0 to M.
+        const std::string& last = run.lines.back();
+        char total[16];
+        std::snprintf(total, sizeof total, "/%zu", suite.records);
+        unsigned solved = 0;
+        char rest[8] = {};
+        EXPECT_EQ(std::sscanf(last.c_str(), "solved %u%7s", &solved, rest), 2) << last;
+        EXPECT_STREQ(rest, total) << last;
+        EXPECT_LE(solved, suite.records) << last;
         for (size_t i = 0; i < suite.records; ++i)
             EXPECT_TRUE(endsWith(run.lines[i], " ok") || endsWith(run.lines[i], "FAILED"))
                 << run.lines[i];
