@@ -81,15 +81,15 @@ int evalCommand(int argc, char** argv) {
     const EvalBreakdown& b = e.breakdown;
     std::printf("Position: %s\n", fen);
     std::printf("Phase %d, material indexes %d (white) %d (black), endgame type %d%s%s\n",
-                e.mat.phase, e.mat.whiteMaterialIndex, e.mat.blackMaterialIndex, e.mat.endgameType,
-                (e.mat.flags & FewPieces) ? ", few pieces" : "",
+                e.mat.phase, e.mat.whiteMaterialIndex, e.mat.blackMaterialIndex,
+                int(e.mat.endgameType), (e.mat.flags & FewPieces) ? ", few pieces" : "",
                 (e.mat.flags & DrawByMaterial) ? ", drawn material" : "");
     std::printf("Scores in hundredths of a pawn, white's point of view:\n");
     if (b.bEarlyDraw) {
         line("Material", b.material);
         std::printf("  Draw: %s\n", drawReason(e, *board));
     } else {
-        const bool pawnEnding = e.mat.endgameType >= 5 && e.mat.endgameType <= 7;
+        const bool pawnEnding = isPawnEnding(e.mat.endgameType);
         line("Material", b.material);
         line("Pawn structure", b.pawnStructure);
         line(e.mat.phase >= 6 ? "King placement (mid)" : "King placement (end)", b.kingPawn);

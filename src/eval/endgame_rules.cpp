@@ -5,8 +5,8 @@ namespace vardle {
 
 bool CEvaluator::applyEndgameRules() {
     switch (mat.endgameType) {
-    case 10: // bishop against knight, nothing else: neither side can win
-    case 11:
+    case BishopVsKnight: // a lone minor each and no pawns: neither side can win
+    case KnightVsBishop:
         return true;
     default:
         // The rules of the other types are not written yet: no side is marked as unable to

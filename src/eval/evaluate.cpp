@@ -11,10 +11,6 @@ HashKey materialProbeKey(uint32_t materialKey) {
     return HashKey(materialKey) << 32 | materialKey;
 }
 
-bool isPawnEnding(uint8_t endgameType) {
-    return endgameType >= 5 && endgameType <= 7;
-}
-
 } // namespace
 
 int16_t CEvaluator::evaluate(int16_t, int16_t, int16_t* out) {
@@ -66,7 +62,7 @@ int16_t CEvaluator::evaluate(int16_t, int16_t, int16_t* out) {
         breakdown.pawnStructure = pawns.score;
         breakdown.kingPawn = kingPlacement;
 
-        if (mat.endgameType != 0 && applyEndgameRules()) {
+        if (mat.endgameType != OrdinaryEnding && applyEndgameRules()) {
             evalTable.store(state.fullKey, 0);
             breakdown.bEarlyDraw = 1;
             *out = 0;

@@ -209,31 +209,33 @@ template <Colour Us> bool bareAgainstKnightAndPawn(const Counts& c) {
     return c.bare(Us) && c.n[Them] == 1 && c.b[Them] == 0 && c.p[Them] == 1;
 }
 
-uint8_t endgameType(const Counts& c) {
-    if (c.q[White] + c.q[Black] + c.r[White] + c.r[Black] != 0) return 0;
+EndgameType endgameType(const Counts& c) {
+    if (c.q[White] + c.q[Black] + c.r[White] + c.r[Black] != 0) return OrdinaryEnding;
     const bool noMinors = c.minors(White) + c.minors(Black) == 0;
-    if (noMinors && c.p[White] != 0 && c.p[Black] == 0) return 5;
-    if (noMinors && c.p[Black] != 0 && c.p[White] == 0) return 6;
-    if (noMinors && c.p[White] != 0 && c.p[Black] != 0) return 7;
-    if (c.oneBishopOnly(White) && c.bare(Black)) return 1;
-    if (c.oneBishopOnly(White) && c.minors(Black) == 0 && c.p[Black] != 0) return 2;
-    if (bishopAndPawnsAgainstBishop<White>(c)) return 15;
-    if (c.oneBishopOnly(Black) && c.bare(White)) return 3;
-    if (c.oneBishopOnly(Black) && c.minors(White) == 0 && c.p[White] != 0) return 4;
-    if (bishopAndPawnsAgainstBishop<Black>(c)) return 16;
-    if (bishopsAgainstPawns<White>(c)) return 8;
-    if (bishopsAgainstPawns<Black>(c)) return 9;
-    if (bishopAgainstKnight<White>(c)) return 10;
-    if (bishopAgainstKnight<Black>(c)) return 11;
+    if (noMinors && c.p[White] != 0 && c.p[Black] == 0) return WhitePawnsOnly;
+    if (noMinors && c.p[Black] != 0 && c.p[White] == 0) return BlackPawnsOnly;
+    if (noMinors && c.p[White] != 0 && c.p[Black] != 0) return BothSidesPawnsOnly;
+    if (c.oneBishopOnly(White) && c.bare(Black)) return WhiteBishopVsBareKing;
+    if (c.oneBishopOnly(White) && c.minors(Black) == 0 && c.p[Black] != 0)
+        return WhiteBishopVsPawns;
+    if (bishopAndPawnsAgainstBishop<White>(c)) return WhiteBishopPawnsVsBishop;
+    if (c.oneBishopOnly(Black) && c.bare(White)) return BlackBishopVsBareKing;
+    if (c.oneBishopOnly(Black) && c.minors(White) == 0 && c.p[White] != 0)
+        return BlackBishopVsPawns;
+    if (bishopAndPawnsAgainstBishop<Black>(c)) return BlackBishopPawnsVsBishop;
+    if (bishopsAgainstPawns<White>(c)) return WhiteBishopsVsPawns;
+    if (bishopsAgainstPawns<Black>(c)) return BlackBishopsVsPawns;
+    if (bishopAgainstKnight<White>(c)) return BishopVsKnight;
+    if (bishopAgainstKnight<Black>(c)) return KnightVsBishop;
     if (c.n[White] + c.n[Black] + c.p[White] + c.p[Black] == 0 && c.b[White] + c.b[Black] != 0)
-        return 12;
-    if (twoMinorsAgainstMinorAndPawns<White>(c)) return 13;
-    if (twoMinorsAgainstMinorAndPawns<Black>(c)) return 14;
-    if (bishopsWithoutPawns<White>(c)) return 17;
-    if (bishopsWithoutPawns<Black>(c)) return 18;
-    if (bareAgainstKnightAndPawn<White>(c)) return 19;
-    if (bareAgainstKnightAndPawn<Black>(c)) return 20;
-    return 0;
+        return BishopsOnlyNoPawns;
+    if (twoMinorsAgainstMinorAndPawns<White>(c)) return WhiteTwoMinorsVsMinorPawns;
+    if (twoMinorsAgainstMinorAndPawns<Black>(c)) return BlackTwoMinorsVsMinorPawns;
+    if (bishopsWithoutPawns<White>(c)) return WhiteBishopsNoPawns;
+    if (bishopsWithoutPawns<Black>(c)) return BlackBishopsNoPawns;
+    if (bareAgainstKnightAndPawn<White>(c)) return BlackKnightPawnVsKing;
+    if (bareAgainstKnightAndPawn<Black>(c)) return WhiteKnightPawnVsKing;
+    return OrdinaryEnding;
 }
 
 } // namespace
