@@ -4,6 +4,7 @@
 #include "board/global_tables.h"
 #include "board/vboard.h"
 #include "eval/evaluator.h"
+#include "eval/kpk.h"
 
 #include <cctype>
 #include <cstdio>
@@ -62,6 +63,7 @@ int evalCommand(int argc, char** argv) {
     if (clock < 0) return bad("the half-move clock of the FEN is not a count");
 
     initGlobalTables();
+    buildKpkTable();
     auto board = std::make_unique<CVBoard>();
     if (!board->loadFEN(fen)) {
         freeGlobalTables();

@@ -2,6 +2,7 @@
 // exception crosses into the host, and a call made while no engine exists does nothing.
 #include "api/engine.h"
 #include "board/global_tables.h"
+#include "eval/kpk.h"
 #include "vardle.h"
 
 #include <array>
@@ -50,6 +51,8 @@ VARDLE_API int VARDLE_CALL VardleInit(int hashKB, const HostCallbacks* callbacks
         // A second call replaces the first engine as VardleQuit would have.
         destroyEngine();
         vardle::initGlobalTables();
+        // The evaluation's own start-up table; the board layer knows nothing of it.
+        vardle::buildKpkTable();
         auto fresh = std::make_unique<CEngine>();
         const int kilobytes =
             fresh->initialise(hashKB, callbacks, logDir, maxTablebasePieces, logEnable, threads);

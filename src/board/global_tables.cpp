@@ -10,7 +10,6 @@ std::array<Bitboard, 120> SquareBit;
 std::array<Bitboard, 8> RankMask;
 std::array<Bitboard, 8> FileMask;
 std::array<uint8_t, 120> CastleMask;
-std::array<uint8_t, 24576> KPKTable;
 
 namespace {
 
@@ -105,16 +104,12 @@ void initGlobalTables() {
         uint64_t high = nextZobristWord();
         key = high << 32 | low;
     }
-    KPKTable.fill(0);
     fillSquareMasks();
     fillCastleMask();
-    // The evaluation computes the KPK table here once it exists.
 }
 
 void freeGlobalTables() {
-    // The tables live in static storage, so nothing can fail to allocate or leak; clearing the
-    // KPK table marks it as not computed.
-    KPKTable.fill(0);
+    // The tables live in static storage, so nothing can fail to allocate or leak.
 }
 
 } // namespace vardle

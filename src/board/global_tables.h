@@ -18,8 +18,6 @@ extern std::array<Bitboard, 120> SquareBit;
 extern std::array<Bitboard, 8> RankMask;
 extern std::array<Bitboard, 8> FileMask;
 extern std::array<uint8_t, 120> CastleMask;
-// Room for the king-and-pawn-against-king table; the evaluation fills it.
-extern std::array<uint8_t, 24576> KPKTable;
 
 void initGlobalTables();
 void freeGlobalTables();

@@ -6,8 +6,14 @@
 
 namespace vardle {
 
-// Fills the table; called once per engine start.
+// Fills the table; called once per engine start, right after the global tables are built.
 void buildKpkTable();
+
+// The table's own squares: rank' * 16 + file, rank' counted from the pawn's promotion rank
+// (rank' 0) toward its start rank (rank' 6). side 1: the pawn's side is to move, 0: the
+// defender. True when the pawn, with defending king kA, pawn p and the pawn's king kB,
+// promotes by force.
+bool probeKpk(int side, int kA, int p, int kB);
 
 // True when the white pawn wins by running; sideToMove is the board's side to move.
 bool probeKpkWhite(Colour sideToMove, Square blackKing, Square whitePawn, Square whiteKing);

@@ -3,6 +3,7 @@
 #include "api/engine.h"
 
 #include "board/global_tables.h"
+#include "eval/kpk.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,7 @@ class Analyse : public ::testing::Test {
   protected:
     void SetUp() override {
         initGlobalTables();
+        buildKpkTable();
         {
             std::lock_guard<std::mutex> lock(reports.mutex);
             reports.pvs.clear();

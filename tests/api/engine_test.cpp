@@ -2,6 +2,7 @@
 
 #include "board/global_tables.h"
 #include "eval/evaluator.h"
+#include "eval/kpk.h"
 #include "search/search_hash.h"
 #include "temp_dir.h"
 
@@ -55,6 +56,7 @@ class Engine : public ::testing::Test {
   protected:
     void SetUp() override {
         initGlobalTables();
+        buildKpkTable();
         received = Received{};
         engine = std::make_unique<CEngine>();
         kilobytes = engine->initialise(0, &Callbacks, dir.prefix().c_str(), 5, 1, 2);

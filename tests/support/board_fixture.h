@@ -1,8 +1,10 @@
-// Global tables are built once per test program, as the engine does at start-up.
+// The global tables and the evaluation's KPK table are built once per test program, as the
+// engine does at start-up.
 #pragma once
 
 #include "board/global_tables.h"
 #include "board/vboard.h"
+#include "eval/kpk.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +14,10 @@ namespace vardle::testing {
 
 class GlobalTablesEnvironment : public ::testing::Environment {
   public:
-    void SetUp() override { initGlobalTables(); }
+    void SetUp() override {
+        initGlobalTables();
+        buildKpkTable();
+    }
 };
 
 inline const ::testing::Environment* const globalTables =
