@@ -113,6 +113,7 @@ int evalCommand(int argc, char** argv) {
         line("Sum", b.sum);
         if (e.whiteCannotWin) std::printf("  White cannot win\n");
         if (e.blackCannotWin) std::printf("  Black cannot win\n");
+        if (e.whiteCannotWin || e.blackCannotWin) line("Draw floor", e.drawFloor);
         if (e.bOppositeBishops) std::printf("  Opposite-coloured bishops\n");
         line("After endgame scaling", b.unscaled);
     }

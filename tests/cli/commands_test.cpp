@@ -78,6 +78,16 @@ TEST(Commands, BenchAndPerftEndWithTheirCounts) {
     EXPECT_NE(perft.out.find("e2e4: 600\n"), std::string::npos);
 }
 
+// Two bishops of one colour against pawns: white cannot win and concedes 10 a pawn.
+TEST(Commands, EvalShowsTheSpecialEnding) {
+    ToolRun run = runTool("eval --fen '4k3/ppp5/8/8/8/3B4/8/4KB2 w - - 0 1'");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("endgame type 8"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("  White cannot win\n"), std::string::npos) << run.out;
+    EXPECT_EQ(lineStarting(run.out, "  Draw floor"), "  Draw floor                 30");
+    EXPECT_EQ(lastLine(run.out), "Final evaluation: -30");
+}
+
 TEST(Commands, BadArgumentsExitWithTwo) {
     for (const char* arguments : {"", "nonsense", "perft", "perft x", "perft 3 --fen", "bench 0",
                                   "bench 3 4", "analyse --depth 0", "analyse --depth 3 --seconds 2",
