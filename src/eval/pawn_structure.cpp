@@ -1,6 +1,5 @@
 // Pawn structure: the record of the pawns alone (square values, doubled, isolated, weak and
-// passed pawns, holes, square colours), computed when the pawn cache misses, and the weak and
-// passed pawns valued against the pieces on every call.
+// passed pawns, holes, square colours), computed when the pawn cache misses.
 #include "eval/evaluator.h"
 #include "eval/side_geometry.h"
 
@@ -151,16 +150,6 @@ void CEvaluator::computePawnStructure(PawnRecord* out) {
     out->blackOnLight = black.onLight;
     out->blackOnDark = black.onDark;
     out->score = int16_t(white.score - black.score);
-}
-
-// Not written yet: contributes 0.
-int16_t CEvaluator::evalWeakPawns() {
-    return 0;
-}
-
-// Not written yet: contributes 0.
-int16_t CEvaluator::evalPassedPawns() {
-    return 0;
 }
 
 } // namespace vardle
