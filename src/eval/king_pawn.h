@@ -10,4 +10,9 @@ namespace vardle {
 // won ending into a lost one.
 int16_t scalePawnEnding(int sum);
 
+// By the number of attacks on a king's zone; 14 and more count as 14.
+int kingDanger(uint32_t attacks);
+// By the number of free squares around a king; 3 and more cost nothing.
+int kingFreedom(int freeSquares);
+
 } // namespace vardle
