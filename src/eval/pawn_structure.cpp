@@ -3,6 +3,7 @@
 #include "eval/evaluator.h"
 #include "eval/side_geometry.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 
@@ -113,6 +114,8 @@ template <Colour Us> SideStructure pawnStructure(const CVBoard& board) {
         const uint8_t neighbours = uint8_t((f > 0 ? 1 << (f - 1) : 0) | (f < 7 ? 1 << (f + 1) : 0));
         if (!(files & neighbours)) side.score -= IsolatedPenalty[f];
         if (isWeak<Us>(board.squares, s)) side.weak |= SquareBit[s];
+        // Passed: the front pawn of its file, with no enemy pawn ahead on its own file or the
+        // files beside (the board's summary knows these files).
         if (s == summary.front[Us][f] && (summary.passedFiles[Us] & (1 << f)))
             side.passed |= SquareBit[s];
     }

@@ -20,14 +20,16 @@ int weakPawnPenalty(int attackersMinusDefenders) {
 }
 
 // By the kind of enemy piece standing right in front of a passed pawn.
-//                                            K  B  N  R  P  Q
+// clang-format off
+//                                                K  B  N  R  P  Q
 constexpr std::array<int16_t, 6> PassedBlocker = {0, 7, 8, 5, 0, 3};
+// clang-format on
 
 Square squareOfBit(int bit) {
     return makeSquare(bit >> 3, bit & 7);
 }
 
-// The weak pawns of Us, in Us's terms: by how they are attacked and defended, and more when
+// The weak pawns of Us, in white's terms: by how they are attacked and defended, and more when
 // the square in front is a hole guarded by an enemy pawn on a file the enemy's rooks and
 // queens can use.
 template <Colour Us>
@@ -61,8 +63,8 @@ int weakPawns(const CVBoard& board, Bitboard weak, Bitboard holes, const uint8_t
 
 // The passed pawns of Us, in white's terms: the king-distance base of the king-pawn record,
 // and per pawn its rank (or a penalty when it is en prise), less for a blocker, more for a
-// winning promotion or a path it controls; the whole scaled up as the defender's material
-// goes.
+// winning promotion or a path it controls; the whole scaled up the less material the defender
+// has left.
 template <Colour Us>
 int passedPawns(const CVBoard& board, Bitboard passed, int base, int defenderMaterialIndex) {
     if (!passed) return base;
