@@ -6,6 +6,7 @@
 #include "eval/evaluator.h"
 #include "eval/kpk.h"
 
+#include <bit>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -39,8 +40,31 @@ long halfMoveClock(const char* fen) {
     return n <= 65535 ? n : -1;
 }
 
-void line(const char* term, int score) {
-    std::printf("  %-22s %6d\n", term, score);
+void line(const char* term, int score, const std::string& detail = "") {
+    if (detail.empty())
+        std::printf("  %-22s %6d\n", term, score);
+    else
+        std::printf("  %-22s %6d   %s\n", term, score, detail.c_str());
+}
+
+// The squares of a set, "-" when it is empty.
+std::string squaresText(Bitboard set) {
+    std::string text;
+    for (; set; set &= set - 1) {
+        const int bit = std::countr_zero(set);
+        if (!text.empty()) text += ' ';
+        text += char('a' + (bit >> 3));
+        text += char('1' + (bit & 7));
+    }
+    return text.empty() ? "-" : text;
+}
+
+// White's part, then black's.
+std::string pair(const char* what, const std::string& white, const std::string& black) {
+    return std::string(what) + " " + white + " / " + black;
+}
+std::string pair(const char* what, int white, int black) {
+    return pair(what, std::to_string(white), std::to_string(black));
 }
 
 const char* drawReason(const CEvaluator& e, const CVBoard& board) {
@@ -86,20 +110,35 @@ int evalCommand(int argc, char** argv) {
                 e.mat.phase, e.mat.whiteMaterialIndex, e.mat.blackMaterialIndex,
                 int(e.mat.endgameType), (e.mat.flags & FewPieces) ? ", few pieces" : "",
                 (e.mat.flags & DrawByMaterial) ? ", drawn material" : "");
-    std::printf("Scores in hundredths of a pawn, white's point of view:\n");
+    std::printf("Scores in hundredths of a pawn, white's point of view; \"x / y\" gives white's "
+                "part, then black's:\n");
     if (b.bEarlyDraw) {
         line("Material", b.material);
         std::printf("  Draw: %s\n", drawReason(e, *board));
     } else {
         const bool pawnEnding = isPawnEnding(e.mat.endgameType);
+        const PawnRecord& pawns = e.pawns;
+        const KingPawnRecord& kingPawn = e.kingPawn;
         line("Material", b.material);
-        line("Pawn structure", b.pawnStructure);
-        line(e.mat.phase >= 6 ? "King placement (mid)" : "King placement (end)", b.kingPawn);
+        line("Pawn structure", b.pawnStructure,
+             pair("passed", squaresText(pawns.passedWhite), squaresText(pawns.passedBlack)) + ", " +
+                 pair("weak", squaresText(pawns.weakWhite), squaresText(pawns.weakBlack)));
+        line(e.mat.phase >= 6 ? "King placement (mid)" : "King placement (end)", b.kingPawn,
+             "middlegame " + std::to_string(kingPawn.scoreMiddlegame) + ", endgame " +
+                 std::to_string(kingPawn.scoreEndgame) + ", " +
+                 pair("shelter", kingPawn.shelterWhite, kingPawn.shelterBlack));
         if (pawnEnding) {
-            line("Pawn ending", b.pawnEnding);
-            line("Weak pawns", b.weakPawns);
+            if (kingPawn.pawnEndingScore == DrawnPawnEnding) {
+                std::printf("  Pawn ending: drawn, the defending king holds the rook pawn\n");
+            } else {
+                line("Pawn ending", b.pawnEnding,
+                     pair("passed pawns by king distance", kingPawn.passedBaseWhite,
+                          kingPawn.passedBaseBlack));
+                line("Weak pawns", b.weakPawns);
+            }
         } else {
-            line("Passed pawns", b.passedPawns);
+            line("Passed pawns", b.passedPawns,
+                 pair("by king distance", kingPawn.passedBaseWhite, kingPawn.passedBaseBlack));
             line("Weak pawns", b.weakPawns);
             line("Knights", b.knights);
             line("Bishops", b.bishops);

@@ -1,9 +1,13 @@
 // The command-line tool as scripts use it: its last lines, its exit status.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <map>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 namespace {
 
@@ -86,6 +90,42 @@ TEST(Commands, EvalShowsTheSpecialEnding) {
     EXPECT_NE(run.out.find("  White cannot win\n"), std::string::npos) << run.out;
     EXPECT_EQ(lineStarting(run.out, "  Draw floor"), "  Draw floor                 30");
     EXPECT_EQ(lastLine(run.out), "Final evaluation: -30");
+}
+
+// Every term of the evaluation has its line, and the lines add up to the sum.
+TEST(Commands, EvalShowsEveryTerm) {
+    const struct {
+        const char* fen;
+        std::vector<std::string> terms;
+    } cases[] = {
+        {"r1bq1rk1/pp3ppp/2n1p3/3pP3/1b1P4/2NB1N2/PP3PPP/R2QK2R w KQ - 0 1",
+         {"Pawn structure", "King placement (mid)", "Passed pawns", "Weak pawns",
+          "King safety (x2)"}},
+        {"8/5k2/8/2p5/8/3PK3/8/8 w - - 0 40",
+         {"Pawn structure", "King placement (end)", "Pawn ending", "Weak pawns"}},
+        {"2r5/5k2/8/2p5/8/3PK3/8/2Q5 w - - 0 40",
+         {"Pawn structure", "King placement (end)", "Passed pawns", "King freedom"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fen);
+        ToolRun run = runTool(std::string("eval --fen '") + c.fen + "'");
+        ASSERT_EQ(run.status, 0);
+        // "  Term                    value   details"
+        std::map<std::string, int> values;
+        std::istringstream lines(run.out);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.size() < 31 || line.compare(0, 2, "  ") != 0) continue;
+            std::string term = line.substr(2, 22);
+            term.erase(term.find_last_not_of(' ') + 1);
+            values[term] = std::stoi(line.substr(24, 7));
+        }
+        int sum = 0;
+        for (const auto& [term, value] : values)
+            if (term != "Sum" && term != "After endgame scaling") sum += value;
+        for (const std::string& term : c.terms) EXPECT_TRUE(values.count(term)) << term;
+        ASSERT_TRUE(values.count("Sum"));
+        EXPECT_EQ(int16_t(sum), values["Sum"]);
+    }
 }
 
 TEST(Commands, BadArgumentsExitWithTwo) {

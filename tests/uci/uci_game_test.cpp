@@ -16,9 +16,9 @@ constexpr int64_t IncrementMs = 100;
 // Enough for the clocks to run low and the increment to carry the game; both sides' clocks
 // together stay below a minute.
 constexpr int MaxPlies = 200;
-// Queen odds: the side ahead plays for a win and steers clear of repetitions, so the game runs
-// long enough for the clocks to run low even while the evaluation knows little but material.
-const char* const StartFEN = "rnb1kbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+// The ordinary start: knowing pawn structure and king safety, the engine plays the game out
+// rather than repeating moves, so the clocks run low.
+const char* const StartFEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 std::vector<std::string> fenFields(const host::ChessPosition& position) {
     std::istringstream in(position.fen());

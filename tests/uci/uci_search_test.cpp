@@ -74,7 +74,8 @@ TEST(UciSearch, PromotionsReachTheGuiInLowerCase) {
         if (line.find(" pv ") == std::string::npos && !startsWith(line, "bestmove")) continue;
         EXPECT_EQ(line.find_first_of("QRBN"), std::string::npos) << line;
     }
-    EXPECT_EQ(engine.transcript().back(), "bestmove a7a8q ponder a2b1");
+    // Black's reply depends on the evaluation; the promotion is the point here.
+    EXPECT_EQ(engine.transcript().back().rfind("bestmove a7a8q ponder a2", 0), 0u);
 }
 
 // The engine is told the clock of the side to move in its own units: whole seconds, moves to
