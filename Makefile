@@ -21,6 +21,13 @@ run: build
 clean:
 	rm -rf $(BUILD)
 
+# ---- Installation on Linux: the library, its header, vardle.pc and the two programs ----
+.PHONY: install
+PREFIX ?= /usr/local
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
 # ---- Windows cross builds (apt-get install g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64) ----
 # build-windows/x86/Vardle.dll, build-windows/x64/Vardle.dll and build-windows/x64/vardle-uci.exe.
 .PHONY: windows windows-test
