@@ -20,3 +20,28 @@ run: build
 
 clean:
 	rm -rf $(BUILD)
+
+# ---- Installation on Linux: the library, its header, vardle.pc and the two programs ----
+.PHONY: install
+PREFIX ?= /usr/local
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# ---- Windows cross builds (apt-get install g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64) ----
+# build-windows/x86/Vardle.dll, build-windows/x64/Vardle.dll and build-windows/x64/vardle-uci.exe.
+.PHONY: windows windows-test
+WINDOWS_BUILD ?= build-windows
+
+windows:
+	cmake -S . -B $(WINDOWS_BUILD)/x86 -DCMAKE_BUILD_TYPE=Release \
+		-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD)/x86 -j $(JOBS)
+	cmake -S . -B $(WINDOWS_BUILD)/x64 -DCMAKE_BUILD_TYPE=Release \
+		-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD)/x64 -j $(JOBS)
+
+# The tables of every binary; the 64-bit host test and a UCI session under wine.
+windows-test: windows
+	ctest --test-dir $(WINDOWS_BUILD)/x86 --output-on-failure
+	ctest --test-dir $(WINDOWS_BUILD)/x64 --output-on-failure
