@@ -74,7 +74,9 @@ TEST(UciSearch, PromotionsReachTheGuiInLowerCase) {
         if (line.find(" pv ") == std::string::npos && !startsWith(line, "bestmove")) continue;
         EXPECT_EQ(line.find_first_of("QRBN"), std::string::npos) << line;
     }
-    EXPECT_EQ(engine.transcript().back(), "bestmove a7a8q ponder a2b1");
+    // Which reply the engine expects depends on the evaluation; the promotion does not.
+    EXPECT_EQ(engine.transcript().back().rfind("bestmove a7a8q ponder a2", 0), 0u)
+        << engine.transcript().back();
 }
 
 // The engine is told the clock of the side to move in its own units: whole seconds, moves to
