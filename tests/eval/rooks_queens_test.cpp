@@ -1,5 +1,5 @@
-// Rooks, and the queens' and rooks' pressure on the enemy king's files. Each case is checked
-// on the position and on its colour-mirrored twin.
+// Rooks, the queens' and rooks' pressure on the enemy king's files, and pins along lines. Each
+// case is checked on the position and on its colour-mirrored twin.
 #include "piece_terms_fixture.h"
 
 namespace vardle::testing {
@@ -81,6 +81,52 @@ TEST(Rooks, PressureOnTheKingsFiles) {
         EXPECT_EQ(m.pressureBlack, uint32_t(c.expected));
         EXPECT_EQ(m.pressureWhite, 0u);
     }
+}
+
+// Pins: MaterialScale of the pinned side's material index times the table entry of the
+// pattern, over 10. Black's pins are the exact mirror, every bit of the pattern included.
+TEST(RookLines, PinsAndSkewers) {
+    const Case cases[] = {
+        // e1-e5-e8: the king behind a knight that d6 defends, white to move: pattern
+        // 2 + 8 + 64 = 74, 16 * 30 / 10. Black to move: pattern 10, also 30.
+        {"4k3/8/3p4/4n3/8/8/8/4R1K1 w - - 0 1", 48},
+        {"4k3/8/3p4/4n3/8/8/8/4R1K1 b - - 0 1", 48},
+        // The pinning rook en prise to the b4 bishop: nothing with black to move (42); with
+        // white to move pattern 106, 13 * 20 / 10.
+        {"4k3/8/3p4/4n3/1b6/8/8/4R1K1 b - - 0 1", 0},
+        {"4k3/8/3p4/4n3/1b6/8/8/4R1K1 w - - 0 1", 26},
+        // The pinning rook attacked by an enemy rook: pattern 106, 12 * 20 / 10.
+        {"4k3/8/3p4/4n3/8/8/8/r3R1K1 w - - 0 1", 24},
+        // A bishop in front of the king, en prise to the queen behind which the rook stands:
+        // 2 + 8 + 16 + 64 = 90, 16 * 160 / 10; black to move 26, 16 * 75 / 10.
+        {"4k3/8/8/4b3/8/8/4Q3/4R1K1 w - - 0 1", 256},
+        {"4k3/8/8/4b3/8/8/4Q3/4R1K1 b - - 0 1", 120},
+        // The queen with the king behind it, a pawn in between: 3 + 4 + 64 = 71, 11 * 10 / 10.
+        {"8/8/8/R1p1q1k1/8/8/8/K7 w - - 0 1", 11},
+        // An undefended rook behind a knight (72: 12 * 15 / 10), while black's own knight
+        // uncovers its rook on the undefended a1 rook (0: 14 * 5 / 10).
+        {"r7/8/8/7k/n7/8/8/R3K3 w - - 0 1", 18 - 7},
+        // Defended by its king, the a8 rook is no target.
+        {"r7/1k6/8/8/n7/8/8/R3K3 w - - 0 1", -7},
+        // Two pieces between: no pin.
+        {"4k3/4p3/8/4n3/8/8/8/4R1K1 w - - 0 1", 0},
+        // An enemy rook in between is no pin either.
+        {"4k3/8/8/4r3/8/8/8/4R1K1 w - - 0 1", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        EXPECT_EQ(pieceTerms(c.fen).rookLines, c.expected);
+        EXPECT_EQ(pieceTerms(mirrorFEN(c.fen)).rookLines, -c.expected);
+    }
+}
+
+// Only the lines where a rook meets the enemy king or an enemy rook are searched: a queen
+// behind a knight on a rook's rank, with no king or rook on it, is not.
+TEST(RookLines, SearchesOnlyLinesWithTheKingOrARook) {
+    EXPECT_EQ(pieceTerms("6k1/8/8/8/R2n2q1/8/8/K7 w - - 0 1").rookLines, 0);
+    // With the king on that rank the queen is found, the king right behind it (pattern
+    // 3 + 8 + 64 = 75, 11 * 50 / 10).
+    EXPECT_EQ(pieceTerms("8/8/8/8/R2n2qk/8/8/K7 w - - 0 1").rookLines, 55);
 }
 
 } // namespace
