@@ -107,6 +107,8 @@ int evalCommand(int argc, char** argv) {
             line("Development", b.development);
             line("Centre control", b.centreControl);
             line("Rook lines", b.rookLines);
+            std::printf("  King-file pressure     white %u, black %u\n", e.nKingAttackWhite,
+                        e.nKingAttackBlack);
         }
         line("Sum", b.sum);
         if (e.whiteCannotWin) std::printf("  White cannot win\n");
