@@ -89,27 +89,29 @@ template <Colour Us> int bishopSquares(const CEvaluator& e, uint8_t& colours) {
     return value;
 }
 
-// The pair, bishops hemmed in by their own pawns, and in the bare endgame the enemy pawns a
-// bishop can reach.
+// The pair; for bishops of one colour, own pawns on that colour hemming them in and, in the
+// bare endgame, the enemy pawns on it they can reach.
 template <Colour Us> int bishopColours(const CEvaluator& e, const uint8_t (&colours)[2]) {
     constexpr Colour Them = Us ^ 1;
-    const PawnRecord& p = e.pawns;
-    const int ownOnLight = Us == White ? p.whiteOnLight : p.blackOnLight;
-    const int ownOnDark = Us == White ? p.whiteOnDark : p.blackOnDark;
-    const int theirOnLight = Us == White ? p.blackOnLight : p.whiteOnLight;
-    const int theirOnDark = Us == White ? p.blackOnDark : p.whiteOnDark;
-    const int scale =
-        materialScale(Us == White ? e.mat.whiteMaterialIndex : e.mat.blackMaterialIndex);
+    if (colours[Us] == 0) return 0;
+    if (colours[Us] == (OnLight | OnDark)) return 11;
 
+    const PawnRecord& p = e.pawns;
+    const bool light = colours[Us] == OnLight;
     int value = 0;
-    if (colours[Us] == (OnLight | OnDark)) value += 11;
-    // Own pawns on the bishop's colour block it, unless the enemy has a bishop of the other
-    // colour (opposite bishops are valued by the final scaling instead).
-    if (colours[Us] == OnLight && !(colours[Them] & OnDark)) value -= scale * ownOnLight / 2;
-    if (colours[Us] == OnDark && !(colours[Them] & OnLight)) value -= scale * ownOnDark / 2;
+    // Unless the enemy has a bishop of the other colour: opposite bishops are valued by the
+    // final scaling instead.
+    if (!(colours[Them] & (light ? OnDark : OnLight))) {
+        const int ownPawns = Us == White ? (light ? p.whiteOnLight : p.whiteOnDark)
+                                         : (light ? p.blackOnLight : p.blackOnDark);
+        const int scale =
+            materialScale(Us == White ? e.mat.whiteMaterialIndex : e.mat.blackMaterialIndex);
+        value -= scale * ownPawns / 2;
+    }
     if (e.mat.phase == 1) {
-        if (colours[Us] == OnLight) value += 3 * theirOnLight;
-        if (colours[Us] == OnDark) value += 3 * theirOnDark;
+        const int theirPawns = Us == White ? (light ? p.blackOnLight : p.blackOnDark)
+                                           : (light ? p.whiteOnLight : p.whiteOnDark);
+        value += 3 * theirPawns;
     }
     return value;
 }
