@@ -144,7 +144,10 @@ int evalCommand(int argc, char** argv) {
             line("Bishops", b.bishops);
             line("Rooks", b.rooks);
             line("Queens", b.queens);
-            line(e.mat.phase >= 4 ? "King safety (x2)" : "King freedom", b.kingSafety);
+            // The rooks and queens press on the enemy king's files; king safety reads it.
+            line(e.mat.phase >= 4 ? "King safety (x2)" : "King freedom", b.kingSafety,
+                 "rook and queen pressure " + std::to_string(e.nKingAttackWhite) + " / " +
+                     std::to_string(e.nKingAttackBlack));
             line("Development", b.development);
             line("Centre control", b.centreControl);
             line("Rook lines", b.rookLines);

@@ -74,8 +74,9 @@ TEST(UciSearch, PromotionsReachTheGuiInLowerCase) {
         if (line.find(" pv ") == std::string::npos && !startsWith(line, "bestmove")) continue;
         EXPECT_EQ(line.find_first_of("QRBN"), std::string::npos) << line;
     }
-    // Black's reply depends on the evaluation; the promotion is the point here.
-    EXPECT_EQ(engine.transcript().back().rfind("bestmove a7a8q ponder a2", 0), 0u);
+    // Which reply the engine expects depends on the evaluation; the promotion does not.
+    EXPECT_EQ(engine.transcript().back().rfind("bestmove a7a8q ponder a2", 0), 0u)
+        << engine.transcript().back();
 }
 
 // The engine is told the clock of the side to move in its own units: whole seconds, moves to
