@@ -50,8 +50,9 @@ class CSearchState {
     bool isFutile(Move m, int margin) const;
     Move findIIDMove(int depth, int alpha, int beta, bool allowNull);
 
-    // Arrive with their own work; until then each answers "nothing".
+    // How much deeper the node is searched for the move that led to it, in depth points.
     int computeExtension() const;
+    // Arrive with their own work; until then each answers "nothing".
     bool probeTablebase(int16_t& score);
     int startPerpetual(Square square);
 
