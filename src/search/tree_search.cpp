@@ -108,11 +108,6 @@ bool CSearchState::probeTablebase(int16_t& score) {
     return false; // the tablebase probe is not written yet: never a hit
 }
 
-int CSearchState::startPerpetual(Square square) {
-    (void)square;
-    return -1; // the perpetual-check search is not written yet: no result
-}
-
 int CSearchState::search(int d, int A, int B, bool allowNull) {
     const int p = board->ply;
     Move bestMove = BlankMove;
