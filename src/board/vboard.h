@@ -149,9 +149,13 @@ class CVBoard {
     Move nextMove();
     bool isLegal(Move m) const;
 
-    // Mate-in-one finder and the check candidates it leaves in the ply record.
+    // Mate-in-one finder and the check candidates it leaves in the ply record. mateInOne must
+    // only be asked when the colour to move is not in check.
     bool mateInOne(Colour c);
+    void generatePieceChecks(Square s, bool filter);
+    void pushCandidate(Move m);
     bool popCandidate(Move& out);
+    void orderCandidates(Square a, Square b);
 
     // Exchange evaluation and history.
     int16_t exchangeValue(Move m) const;
@@ -189,6 +193,9 @@ class CVBoard {
     uint32_t* historyTable;
     uint32_t nNodes;
     uint8_t bCheckFilter;
+    // The mating move mateInOne found last (NoMove when the enemy king could already be taken);
+    // read by diagnostics only.
+    Move mateMove = NoMove;
 
   private:
     void buildPieceLists();

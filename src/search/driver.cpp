@@ -29,7 +29,8 @@ int kingDistance(Square a, Square b) {
 
 } // namespace
 
-CSearchState::CSearchState() : pvTable(new CPVTable) {
+CSearchState::CSearchState()
+    : pvTable(new CPVTable), perpetualHash(new CPerpetualHash(PerpetualEntries)) {
     std::fill(std::begin(rootMoves), std::end(rootMoves), BlankMove);
     std::fill(std::begin(rootScores), std::end(rootScores), int16_t(0));
 }
@@ -37,7 +38,7 @@ CSearchState::CSearchState() : pvTable(new CPVTable) {
 CSearchState::~CSearchState() = default;
 
 void CSearchState::clear() {
-    // The perpetual-check table arrives with the perpetual-check search; nothing else to empty.
+    perpetualHash->clear();
 }
 
 void CSearchState::think(CSearchHost* host, CVBoard* searchBoard, CEvaluator* eval,

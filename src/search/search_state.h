@@ -3,6 +3,7 @@
 #pragma once
 
 #include "board/vboard.h"
+#include "search/perpetual.h"
 #include "search/pv_table.h"
 #include "search/score.h"
 #include "search/search_host.h"
@@ -50,16 +51,23 @@ class CSearchState {
     bool isFutile(Move m, int margin) const;
     Move findIIDMove(int depth, int alpha, int beta, bool allowNull);
 
-    // Arrive with their own work; until then each answers "nothing".
+    // How much deeper the node is searched for the move that led to it, in depth points.
     int computeExtension() const;
+    // Arrives with its own work; until then it never hits.
     bool probeTablebase(int16_t& score);
+
+    // The perpetual-check search: a draw score (0 or more) when the side to move holds the draw
+    // by checking with the piece on square.
     int startPerpetual(Square square);
+    int perpetualCheck(Square square, int n);
+    int perpetualEvade(Square square, int n);
 
     CSearchHost* engine = nullptr;
     CVBoard* board = nullptr;
     CEvaluator* evaluator = nullptr;
     CSearchHash* searchHash = nullptr;
     std::unique_ptr<CPVTable> pvTable;
+    std::unique_ptr<CPerpetualHash> perpetualHash;
     int16_t nRootMoves = 0;
     Move rootMoves[MaxRootMoves];
     int16_t rootScores[MaxRootMoves];

@@ -103,18 +103,9 @@ Move CSearchState::findIIDMove(int depth, int alpha, int beta, bool allowNull) {
     return best;
 }
 
-int CSearchState::computeExtension() const {
-    return 0; // the extension rules are not written yet: no extension
-}
-
 bool CSearchState::probeTablebase(int16_t& score) {
     (void)score;
     return false; // the tablebase probe is not written yet: never a hit
-}
-
-int CSearchState::startPerpetual(Square square) {
-    (void)square;
-    return -1; // the perpetual-check search is not written yet: no result
 }
 
 int CSearchState::search(int d, int A, int B, bool allowNull) {

@@ -109,7 +109,8 @@ TEST(EpdCommand, RunsThroughThePublicSuites) {
         const char* file;
         size_t records;
     };
-    for (const Suite& suite : {Suite{"bratko-kopec.epd", 24}, Suite{"ccr-one-hour.epd", 25}}) {
+    for (const Suite& suite :
+         {Suite{"bratko-kopec.epd", 24}, Suite{"ccr-one-hour.epd", 25}, Suite{"mates.epd", 14}}) {
         ToolRun run = runTool(std::string(VARDLE_SOURCE_DIR) + "/tests/suites/" + suite.file +
                               " --seconds 0.1");
         EXPECT_EQ(run.status, 0) << suite.file;
