@@ -107,11 +107,6 @@ int CSearchState::computeExtension() const {
     return 0; // the extension rules are not written yet: no extension
 }
 
-bool CSearchState::probeTablebase(int16_t& score) {
-    (void)score;
-    return false; // the tablebase probe is not written yet: never a hit
-}
-
 int CSearchState::startPerpetual(Square square) {
     (void)square;
     return -1; // the perpetual-check search is not written yet: no result
