@@ -53,11 +53,15 @@ bool queryTablebase(const CVBoard& board, CSearchHost& host, int16_t& score) {
         return false;
     if (r > MaxTablebaseMate || r < -MaxTablebaseMate) return false;
 
-    // A win scores one move longer than the tree's own mate in r would.
     if (r > 0) {
+        // One move longer than the tree's own mate in r (32001 - 2r): a mate the tree finds
+        // for itself outranks one it was only told of.
         score = int16_t(ScoreMateInOne - 2 * r);
     } else if (r < 0) {
-        score = int16_t((-16001 - r) * 2);
+        // Exactly the tree's own score for being mated in -r moves, 2 * -r plies from here.
+        // Two points lower, "mated after one more move" would equal "checkmated now", and the
+        // parent could not tell a mate at once from one a move later.
+        score = int16_t(-ScoreMate - 2 * r);
     } else {
         const int balance = board.pState->balance;
         const int forWhite = balance > DrawnButAhead ? 1 : balance < -DrawnButAhead ? -1 : 0;

@@ -20,8 +20,8 @@ constexpr int MaxTablebaseMate = 960;
 
 // Asks the host about the board's position. True when the host knows it; score is then from
 // the side to move's point of view, relative to this position: 31999 - 2n when it mates in n
-// moves, (-16001 + n) * 2 when it is mated in n, and for a draw 0, or 1 towards the side that
-// is more than 70 ahead in material.
+// moves, -32000 + 2n when it is mated in n, and for a draw 0, or 1 towards the side that is
+// more than 70 ahead in material.
 bool queryTablebase(const CVBoard& board, CSearchHost& host, int16_t& score);
 
 } // namespace vardle

@@ -86,9 +86,9 @@ TEST(TablebaseProbe, TheHostsAnswerBecomesAScore) {
         // Mate in n: 31999 - 2n, one move longer than the tree's own mate in n.
         {KQvK, 1, 31997},
         {KQvK, 3, 31993},
-        // Mated in n: (-16001 + n) * 2, one move sooner than the tree's own.
-        {KQvK, -1, -32000},
-        {KQvK, -3, -31996},
+        // Mated in n: -32000 + 2n, the tree's own score for it; mated in one is not checkmated.
+        {KQvK, -1, -31998},
+        {KQvK, -3, -31994},
         // A draw leans a point towards the side more than 70 ahead in material.
         {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", 0, 1},
         {"4k3/8/8/8/8/8/4P3/4K3 b - - 0 1", 0, -1},
@@ -126,7 +126,7 @@ TEST(TablebaseProbe, MateScoresCountThePliesFromTheRoot) {
         int score;
     };
     // Black is to move at the node; a drawn score is no mate score and stays as it is.
-    const Case cases[] = {{3, 6, 31999 - 12}, {-3, 5, -31996 + 5}, {0, 6, -1}};
+    const Case cases[] = {{3, 6, 31999 - 12}, {-3, 5, -31994 + 5}, {0, 6, -1}};
     for (const Case& c : cases) {
         SearchFixture fx;
         reachNode(fx, KRvKR, "d1d2", c.ply);
@@ -209,17 +209,16 @@ TEST(TablebaseProbe, TheSearchTakesTheHostsAnswerAndOnlyThat) {
     EXPECT_EQ(findingNothing.board->nNodes, plain.board->nNodes);
     EXPECT_EQ(findingNothing.host.lastExact()->line(), plain.host.lastExact()->line());
 
-    // Every reply leaves black mated in 9, so white mates with its tenth move; the score
-    // shows a mate with the ninth (32000 - 17), and iteration 16 ends the search as the mate
-    // then lies within its depth.
+    // Every reply leaves black mated in 9: white mates with its tenth move (32000 - 19), and
+    // iteration 18 ends the search as the mate then lies within its depth.
     SearchFixture told;
     told.setPosition(fen);
     told.host.nMaxTablebasePieces = 3;
     told.host.tablebaseFinds = true;
     told.host.tablebaseResult = -9;
     told.searchPasses(60);
-    EXPECT_EQ(told.score, 32000 - 17);
-    EXPECT_EQ(told.host.passes, 15);
+    EXPECT_EQ(told.score, 32000 - 19);
+    EXPECT_EQ(told.host.passes, 17);
 }
 
 } // namespace
