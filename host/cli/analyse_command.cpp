@@ -1,8 +1,10 @@
 // vardle analyse [--fen FEN] [--moves M...] [--depth N | --seconds S | --infinite] [--lines K]
+//                [--tb PATH]
 #include "commands.h"
 
 #include "engine_reports.h"
 #include "engine_session.h"
+#include "gaviota_tables.h"
 #include "vardle.h"
 
 #include <atomic>
@@ -44,9 +46,11 @@ void printMessage(const char* text) {
     std::fflush(stdout);
 }
 
+constexpr int TablebaseCacheMB = 32;
+
 constexpr const char* Usage =
     "usage: vardle analyse [--fen FEN] [--moves M...] [--depth N | --seconds S | --infinite] "
-    "[--lines K]";
+    "[--lines K] [--tb PATH]";
 
 int bad(const char* message) {
     std::fprintf(stderr, "vardle analyse: %s\n%s\n", message, Usage);
@@ -71,6 +75,7 @@ int analyseCommand(int argc, char** argv) {
     bool infinite = false;
     int lines = 1;
     int limits = 0;
+    std::string tablebasePath = defaultGaviotaPath();
     for (int i = 0; i < argc; ++i) {
         std::string arg = argv[i];
         bool hasValue = i + 1 < argc;
@@ -88,6 +93,8 @@ int analyseCommand(int argc, char** argv) {
         } else if (arg == "--infinite") {
             infinite = true;
             ++limits;
+        } else if (arg == "--tb" && hasValue) {
+            tablebasePath = argv[++i];
         } else if (arg == "--lines" && hasValue) {
             if (!readNumber(argv[++i], 1, 64, lines)) return bad("--lines takes 1 to 64");
         } else {
@@ -96,8 +103,13 @@ int analyseCommand(int argc, char** argv) {
     }
     if (limits > 1) return bad("give at most one of --depth, --seconds, --infinite");
 
+    // Gaviota tables: Debian's unless --tb names others ("" for none).
+    const int tablebaseMen = loadGaviotaTables(tablebasePath, TablebaseCacheMB);
+    if (tablebaseMen > 0)
+        std::printf("info: Gaviota tablebases: up to %d men from %s\n", tablebaseMen,
+                    tablebasePath.c_str());
     HostCallbacks callbacks = progressCallbacks({printPV, printMessage});
-    VardleInit(64 * 1024, &callbacks, "", 0, 0, 1);
+    VardleInit(64 * 1024, &callbacks, "", tablebaseMen, 0, 1);
     if (fen)
         VardleSetPosition(fen);
     else
@@ -135,5 +147,6 @@ int analyseCommand(int argc, char** argv) {
     std::printf("bestmove %s\n", currentProgress().bestMove().c_str());
     std::fflush(stdout);
     VardleQuit();
+    unloadGaviotaTables();
     return 0;
 }

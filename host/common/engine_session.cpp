@@ -1,5 +1,7 @@
 #include "engine_session.h"
 
+#include "gaviota_tables.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -33,9 +35,6 @@ void VARDLE_CALL onPV(const char* text, int score) {
 void VARDLE_CALL onMessage(const char* text) {
     if (hooks.onMessage) hooks.onMessage(text ? text : "");
 }
-int VARDLE_CALL onTablebaseProbe(const int*, const int*, const int*, int, int, int*) {
-    return 0;
-}
 
 } // namespace
 
@@ -45,8 +44,8 @@ SearchProgress& currentProgress() {
 
 HostCallbacks progressCallbacks(ProgressHooks wanted) {
     hooks = wanted;
-    return HostCallbacks{onReserved, onNodes,   onDepth,         onCurrentMove,
-                         onPV,       onMessage, onTablebaseProbe};
+    return HostCallbacks{onReserved, onNodes,   onDepth,     onCurrentMove,
+                         onPV,       onMessage, probeGaviota};
 }
 
 void analyseFor(double seconds, int lines) {

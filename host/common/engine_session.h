@@ -17,7 +17,7 @@ struct ProgressHooks {
 SearchProgress& currentProgress();
 
 // A callback table that keeps currentProgress() up to date and calls the hooks; the tablebase
-// slot answers "not found".
+// slot answers from the loaded Gaviota tables (gaviota_tables.h).
 HostCallbacks progressCallbacks(ProgressHooks hooks);
 
 // Runs VardleAnalyse(0, lines) as infinite analysis and stops it from a timer thread after

@@ -1,5 +1,6 @@
 #include "search_runner.h"
 
+#include "gaviota_tables.h"
 #include "info_lines.h"
 #include "uci_output.h"
 
@@ -31,8 +32,8 @@ CSearchRunner::~CSearchRunner() {
 }
 
 HostCallbacks CSearchRunner::callbacks() {
-    return HostCallbacks{reservedCallback, nodesCallback,   depthCallback,    currentMoveCallback,
-                         pvCallback,       messageCallback, tablebaseCallback};
+    return HostCallbacks{reservedCallback, nodesCallback,   depthCallback,     currentMoveCallback,
+                         pvCallback,       messageCallback, host::probeGaviota};
 }
 
 void CSearchRunner::start(const SearchRequest& wanted) {
@@ -248,9 +249,4 @@ void VARDLE_CALL CSearchRunner::messageCallback(const char* message) {
     sendLine(std::string("info string ") + (message ? message : ""));
 }
 void VARDLE_CALL CSearchRunner::reservedCallback() {}
-int VARDLE_CALL CSearchRunner::tablebaseCallback(const int*, const int*, const int*, int, int,
-                                                 int*) {
-    return 0;
-}
-
 } // namespace vardle::uci

@@ -39,7 +39,7 @@ class CSearchRunner {
     CSearchRunner& operator=(const CSearchRunner&) = delete;
 
     // The table for VardleInit. One runner per process: the callbacks reach it through a
-    // pointer of their own.
+    // pointer of their own. Tablebase questions go to the loaded Gaviota tables.
     HostCallbacks callbacks();
 
     // The engine must hold the position and the time control already, and be idle. A position
@@ -75,7 +75,6 @@ class CSearchRunner {
     static void VARDLE_CALL pvCallback(const char* text, int score);
     static void VARDLE_CALL messageCallback(const char* message);
     static void VARDLE_CALL reservedCallback();
-    static int VARDLE_CALL tablebaseCallback(const int*, const int*, const int*, int, int, int*);
 
     int64_t elapsedMs() const;
 

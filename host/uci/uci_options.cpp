@@ -74,6 +74,14 @@ std::vector<std::string> COptionTable::declarations() const {
         "option name Log type check default false",
         "option name Log Directory type string default <empty>",
     };
+    // Only a build with the probing library offers the tables.
+    if (host::gaviotaBuiltIn()) {
+        lines.push_back("option name GaviotaTbPath type string default " +
+                        (defaults.gaviotaPath.empty() ? "<empty>" : defaults.gaviotaPath));
+        lines.push_back("option name GaviotaTbCache type spin default " +
+                        std::to_string(defaults.gaviotaCacheMB) + " min 1 max " +
+                        std::to_string(MaxGaviotaCacheMB));
+    }
     for (const std::string& line : engineLines)
         if (line.rfind("option ", 0) == 0) lines.push_back(line);
     return lines;
@@ -116,6 +124,19 @@ OptionChange COptionTable::set(const std::string& name, const std::string& value
         // The directory matters only to a log that is written.
         bool reopen = changed && current.log;
         return {reopen ? OptionChange::Effect::Reinitialise : OptionChange::Effect::None, "", ""};
+    }
+    if (host::gaviotaBuiltIn() && key == "gaviotatbpath") {
+        std::string path = value == "<empty>" ? "" : value;
+        bool changed = path != current.gaviotaPath;
+        current.gaviotaPath = path;
+        return {changed ? OptionChange::Effect::Tablebases : OptionChange::Effect::None, "", ""};
+    }
+    if (host::gaviotaBuiltIn() && key == "gaviotatbcache") {
+        int mb = 0;
+        if (!readSpin(value, 1, MaxGaviotaCacheMB, mb)) return rejected(badValue);
+        bool changed = mb != current.gaviotaCacheMB;
+        current.gaviotaCacheMB = mb;
+        return {changed ? OptionChange::Effect::Tablebases : OptionChange::Effect::None, "", ""};
     }
     for (const std::string& engineName : engineNames)
         if (!engineName.empty() && lowerCase(engineName) == key)

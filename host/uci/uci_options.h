@@ -1,6 +1,9 @@
-// The options the adapter offers: its own (hash size, lines, pondering, log, move overhead) and
-// the engine's list from VardleGetParamList, which are passed on to VardleSetParam.
+// The options the adapter offers: its own (hash size, lines, pondering, log, move overhead,
+// Gaviota tablebases) and the engine's list from VardleGetParamList, which are passed on to
+// VardleSetParam.
 #pragma once
+
+#include "gaviota_tables.h"
 
 #include <string>
 #include <vector>
@@ -14,6 +17,9 @@ struct UciOptions {
     bool log = false;
     std::string logDirectory;
     int moveOverheadMs = 50;
+    // Directories separated by ';'; empty for none.
+    std::string gaviotaPath = host::defaultGaviotaPath();
+    int gaviotaCacheMB = 32;
 };
 
 // What a setoption asks of the engine.
@@ -22,6 +28,7 @@ struct OptionChange {
         None,         // recorded, used at the next search
         Reinitialise, // the library is built again (hash budget, log)
         ClearHash,
+        Tablebases,  // the tables are loaded again (path, cache)
         EngineParam, // passed to VardleSetParam under `name`
         Rejected     // unknown name or unusable value; `message` says why
     };
@@ -56,5 +63,6 @@ std::string optionName(const std::string& declaration);
 // The hash budget the engine is built with, in megabytes.
 constexpr int MinHashMB = 1;
 constexpr int MaxHashMB = 2047; // hashKB = MB * 1024 must fit an int
+constexpr int MaxGaviotaCacheMB = 1024;
 
 } // namespace vardle::uci

@@ -38,6 +38,7 @@ bool fitsEngineBoard(const host::ChessPosition& position) {
 
 CUciSession::CUciSession() : options(engineOptionLines()) {
     callbacks = runner.callbacks();
+    loadTablebases(false);
     buildEngine();
 }
 
@@ -45,13 +46,25 @@ CUciSession::~CUciSession() {
     runner.stop();
     runner.waitForEngine();
     VardleQuit();
+    host::unloadGaviotaTables();
+}
+
+void CUciSession::loadTablebases(bool announce) {
+    const UciOptions& o = options.values();
+    const int men = host::loadGaviotaTables(o.gaviotaPath, o.gaviotaCacheMB);
+    if (!announce) return;
+    if (men > 0)
+        sendLine("info string Gaviota tablebases: up to " + std::to_string(men) + " men from " +
+                 echo(o.gaviotaPath));
+    else
+        sendLine("info string no Gaviota tablebases found in " + echo(o.gaviotaPath));
 }
 
 void CUciSession::buildEngine() {
     const UciOptions& o = options.values();
     std::string logDir = o.logDirectory;
     if (!logDir.empty() && logDir.back() != '/') logDir += '/';
-    VardleInit(o.hashMB * 1024, &callbacks, logDir.c_str(), 0, o.log ? 1 : 0, 1);
+    VardleInit(o.hashMB * 1024, &callbacks, logDir.c_str(), host::gaviotaMen(), o.log ? 1 : 0, 1);
 }
 
 bool CUciSession::handle(const std::string& line) {
@@ -125,6 +138,9 @@ void CUciSession::setOption(const std::vector<std::string>& words) {
     case OptionChange::Effect::ClearHash:
         clearPending = true;
         break;
+    case OptionChange::Effect::Tablebases:
+        tablebasesPending = true;
+        break;
     case OptionChange::Effect::EngineParam:
         paramsPending.emplace_back(change.name, command.value);
         break;
@@ -136,6 +152,13 @@ void CUciSession::setOption(const std::vector<std::string>& words) {
 
 void CUciSession::applyWhenIdle() {
     if (runner.engineRunning()) return;
+    if (tablebasesPending) {
+        // The engine hears how many men the tables cover only when it is built.
+        const int men = host::gaviotaMen();
+        loadTablebases(true);
+        if (host::gaviotaMen() != men) rebuildPending = true;
+        tablebasesPending = false;
+    }
     if (rebuildPending) {
         VardleQuit();
         buildEngine();

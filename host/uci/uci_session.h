@@ -37,12 +37,15 @@ class CUciSession {
     // arrive while a search runs).
     void applyWhenIdle();
     void loadGameIntoEngine();
+    // Loads the Gaviota tables the options name; with `announce`, says what was found.
+    void loadTablebases(bool announce);
 
     CSearchRunner runner;
     HostCallbacks callbacks{};
     COptionTable options;
 
     bool rebuildPending = false;
+    bool tablebasesPending = false;
     bool clearPending = false;
     std::vector<std::pair<std::string, std::string>> paramsPending;
 

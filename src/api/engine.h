@@ -128,6 +128,10 @@ class CEngine final : public CHostBoard,
         limits.decreaseTimeLimits(percent, unused);
     }
 
+    // The host's tablebase callback; a host without one finds nothing.
+    int probeHostTablebase(const int* pieceCounts, const int* whiteSquares, const int* blackSquares,
+                           int sideToMove, int epSquare, int* result) override;
+
     // Deadlines, the iteration limit and bHashEmpty; the stop flags are the CSearchHost's.
     CTimeLimits limits{*this, *this, *this};
 
@@ -138,7 +142,6 @@ class CEngine final : public CHostBoard,
 
     uint32_t nHashMB = 1;
     HostCallbacks callbacks = {};
-    int32_t nMaxTablebasePieces = 0;
 
   private:
     void sendMessage(const char* text) override;

@@ -1,4 +1,5 @@
-// What the engine tells the host through its callbacks, and the log echo of its messages.
+// What the engine tells the host through its callbacks, the one question it asks (a tablebase
+// lookup), and the log echo of its messages.
 #include "api/engine.h"
 
 #include <cstdio>
@@ -58,6 +59,14 @@ void CEngine::newPV(const Move* pv, int16_t score, int kind, int maxMoves) {
     if (displayed <= -30000) displayed += 2000;
     if (callbacks.onPV) callbacks.onPV(pvText, displayed);
     limits.newPV(kind, displayed, pvText);
+}
+
+int CEngine::probeHostTablebase(const int* pieceCounts, const int* whiteSquares,
+                                const int* blackSquares, int sideToMove, int epSquare,
+                                int* result) {
+    if (!callbacks.onTablebaseProbe) return 0;
+    return callbacks.onTablebaseProbe(pieceCounts, whiteSquares, blackSquares, sideToMove, epSquare,
+                                      result);
 }
 
 void CEngine::sendMessage(const char* text) {

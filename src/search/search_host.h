@@ -29,10 +29,23 @@ class CSearchHost : public CStopFlags {
     virtual void adjustTimeLimits(int percent, int trend) = 0;
     virtual void decreaseTimeLimits(int percent, int unused) = 0;
 
+    // The host's endgame tablebases, in the host's piece-list form (pieceCounts: 10, the square
+    // lists: 24 each, squares numbered rank * 8 + file). Nonzero when the position was found,
+    // with *result: n the side to move mates in n moves, -n it is mated in n, 0 a draw.
+    virtual int probeHostTablebase(const int* pieceCounts, const int* whiteSquares,
+                                   const int* blackSquares, int sideToMove, int epSquare,
+                                   int* result) {
+        (void)pieceCounts, (void)whiteSquares, (void)blackSquares, (void)sideToMove;
+        (void)epSquare, (void)result;
+        return 0;
+    }
+
     // The game's position keys since the last irreversible move, oldest first; the tree search
     // pushes its current line on top and pops it again.
     HashKey keyHistory[KeyHistorySize] = {};
     int16_t nKeys = 0;
+    // The most men, kings included, the host's tablebases cover; no probe beyond it.
+    int32_t nMaxTablebasePieces = 0;
 };
 
 } // namespace vardle

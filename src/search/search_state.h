@@ -53,7 +53,7 @@ class CSearchState {
 
     // How much deeper the node is searched for the move that led to it, in depth points.
     int computeExtension() const;
-    // Arrives with its own work; until then it never hits.
+    // Asks the host's endgame tablebases about the node; true with the node's score on a hit.
     bool probeTablebase(int16_t& score);
 
     // The perpetual-check search: a draw score (0 or more) when the side to move holds the draw

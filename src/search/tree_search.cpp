@@ -103,11 +103,6 @@ Move CSearchState::findIIDMove(int depth, int alpha, int beta, bool allowNull) {
     return best;
 }
 
-bool CSearchState::probeTablebase(int16_t& score) {
-    (void)score;
-    return false; // the tablebase probe is not written yet: never a hit
-}
-
 int CSearchState::search(int d, int A, int B, bool allowNull) {
     const int p = board->ply;
     Move bestMove = BlankMove;

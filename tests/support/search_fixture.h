@@ -7,10 +7,22 @@
 #include "search/search_state.h"
 #include "support/board_fixture.h"
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
 namespace vardle::testing {
+
+// One tablebase question as the host receives it.
+struct TablebaseRequest {
+    std::array<int, 10> counts;
+    std::array<int, 24> whiteSquares;
+    std::array<int, 24> blackSquares;
+    int sideToMove;
+    int epSquare;
+    int resultOnEntry;
+};
 
 struct ReportedPV {
     Move moves[PVSize];
@@ -45,6 +57,25 @@ class CRecordingHost : public CSearchHost {
     bool stopDuringSearch() override { return mustStop(); }
     void adjustTimeLimits(int, int) override {}
     void decreaseTimeLimits(int, int) override {}
+
+    // Tablebases: every question is counted and the last one kept; the answer is fixed.
+    bool tablebaseFinds = false;
+    int tablebaseResult = 0;
+    int tablebaseQuestions = 0;
+    TablebaseRequest lastTablebaseRequest{};
+    int probeHostTablebase(const int* counts, const int* whiteSquares, const int* blackSquares,
+                           int sideToMove, int epSquare, int* result) override {
+        ++tablebaseQuestions;
+        TablebaseRequest& r = lastTablebaseRequest;
+        std::copy(counts, counts + r.counts.size(), r.counts.begin());
+        std::copy(whiteSquares, whiteSquares + r.whiteSquares.size(), r.whiteSquares.begin());
+        std::copy(blackSquares, blackSquares + r.blackSquares.size(), r.blackSquares.begin());
+        r.sideToMove = sideToMove;
+        r.epSquare = epSquare;
+        r.resultOnEntry = *result;
+        if (tablebaseFinds) *result = tablebaseResult;
+        return tablebaseFinds ? 1 : 0;
+    }
 
     // The last full principal variation: the engine's choice.
     const ReportedPV* lastExact() const {

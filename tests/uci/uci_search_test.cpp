@@ -1,4 +1,5 @@
 // The adapter during a search: every kind of go, the info lines, stop, ponder and several lines.
+#include "gaviota_tables.h"
 #include "uci_test_helpers.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,8 @@ TEST(UciSearch, EveryKindOfGoEndsWithALegalMove) {
 
 TEST(UciSearch, PromotionsReachTheGuiInLowerCase) {
     UciProcess engine;
+    // Tablebases would end the line after its first move, leaving no move to ponder on.
+    if (host::gaviotaBuiltIn()) engine.send("setoption name GaviotaTbPath value <empty>");
     engine.send("position fen 8/P7/8/8/8/8/k7/7K w - - 0 1");
     engine.send("go depth 6");
     for (const std::string& line : engine.readUntil("bestmove")) {
