@@ -71,15 +71,19 @@ void CSearchState::setupRoot() {
     searchHash->newSearch();
     ageHistory(*board);
     nRootMoves = 0;
-    board->prepareMoves(false);
-    for (Move m = board->nextMove(); !(m == NoMove); m = board->nextMove()) {
-        board->makeMove(m);
-        if (!board->canCaptureKing() && nRootMoves < MaxRootMoves) {
-            rootMoves[nRootMoves] = m;
-            rootScores[nRootMoves] = ScoreWidestLow;
-            ++nRootMoves;
+    // A position in which the side to move can take the king is illegal, and no move may be
+    // made in it: the king would be among the captured pieces.
+    if (!board->canCaptureKing()) {
+        board->prepareMoves(false);
+        for (Move m = board->nextMove(); !(m == NoMove); m = board->nextMove()) {
+            board->makeMove(m);
+            if (!board->canCaptureKing() && nRootMoves < MaxRootMoves) {
+                rootMoves[nRootMoves] = m;
+                rootScores[nRootMoves] = ScoreWidestLow;
+                ++nRootMoves;
+            }
+            board->unmakeMove();
         }
-        board->unmakeMove();
     }
     if (nRootMoves < MaxRootMoves) rootMoves[nRootMoves] = BlankMove;
     orderRootMoves();

@@ -49,8 +49,9 @@ TEST(Commands, AnalyseEndsWithTheBestMove) {
         {"analyse --depth 3 --moves e2e4 e7e5", nullptr},
         {"analyse --seconds 1 --lines 2", nullptr},
         {"analyse --infinite", nullptr}, // ended at once by the empty standard input
-        // No legal move: nothing to report.
+        // No legal move, or the king can be taken: nothing to report.
         {"analyse --depth 3 --fen 'R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1'", "bestmove 0000"},
+        {"analyse --depth 3 --fen '8/8/8/8/8/8/1k6/K7 w - - 0 1'", "bestmove 0000"},
     };
     for (const auto& c : cases) {
         ToolRun run = runTool(c.arguments);

@@ -1,12 +1,14 @@
 // The search driver and tree search on their own, with a recording host that stops after a
 // fixed number of iteration passes.
 #include "board/text.h"
+#include "support/king_capture_positions.h"
 #include "support/search_fixture.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 #include <set>
+#include <string>
 
 // Counts heap allocations while a search runs.
 namespace {
@@ -34,6 +36,24 @@ namespace {
 
 using testing::SearchFixture;
 
+// With the kings side by side the side to move is in check, and its evasions would take the
+// king: the answer must come before any move is made. Nothing is searched or reported.
+TEST(Search, IllegalRootIsAnsweredWithoutMakingAMove) {
+    for (const char* white : testing::WhiteCanTakeTheKing) {
+        for (const std::string& fen : {std::string(white), testing::mirrored(white)}) {
+            SearchFixture fx;
+            fx.setPosition(fen.c_str());
+            fx.searchPasses(10);
+            EXPECT_EQ(fx.board->nNodes, 0u) << fen;
+            EXPECT_EQ(fx.bestMove, NoMove) << fen;
+            EXPECT_EQ(fx.score, 32001) << fen;
+            EXPECT_EQ(fx.host.depthReports + fx.host.currentMoveReports + fx.host.nodeReports, 0)
+                << fen;
+            EXPECT_TRUE(fx.host.pvs.empty()) << fen;
+        }
+    }
+}
+
 TEST(Search, RootWithoutChoice) {
     struct Case {
         const char* fen;
@@ -42,9 +62,6 @@ TEST(Search, RootWithoutChoice) {
         int reports; // of each kind
     };
     const Case cases[] = {
-        // The side to move can take the king: nothing is searched or reported.
-        {"4k3/8/8/8/8/8/8/4R1K1 w - - 0 1", NoMove, 32001, 0},
-        {"4K3/8/8/8/8/8/8/4r1k1 b - - 0 1", NoMove, 32001, 0},
         // Checkmated, and stalemated: no legal move.
         {"R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", NoMove, -32000, 0},
         {"k7/8/1Q6/8/8/8/8/7K b - - 0 1", NoMove, -32000, 0},
