@@ -277,7 +277,8 @@ Move CVBoard::getNextMove(int16_t& score) {
             std::swap(r.keys[best], r.keys[r.nextIndex]);
             Move m = r.moves[r.nextIndex++];
             if (m == r.excludedMove || m == r.killer) break; // the killer has had its turn
-            score = 0;
+            // The score is left as the previous move set it: the reduced scout exempts a
+            // flagged move (castling) while that value is positive.
             return m;
         }
         case PhaseQuietRest:
