@@ -329,13 +329,14 @@ void CSearchState::checkEasyMove(Move m) {
         engine->decreaseTimeLimits(80, 0);
         nStableIterations = 0;
     }
-    if (nodes <= 60000 || !m.isCapture()) return;
+    if (!m.isCapture()) return;
     const bool white = colourOf(m.piece) == White;
     const PieceCode type = typeOf(m.piece);
     const PieceCode victim = typeOf(m.captured());
     const Square to = m.to;
+    // Only the pawn grab waits until the search has some size; the cornered rook never does.
     bool greedyPawn =
-        victim == Pawn &&
+        nodes > 60000 && victim == Pawn &&
         ((type == Queen && to == (white ? 0x16 : 0x11)) ||
          (type == Bishop && (white ? (to == 0x06 || to == 0x76) : (to == 0x01 || to == 0x71))));
     bool greedyRook = victim == Rook && type == Knight &&

@@ -222,6 +222,37 @@ TEST(Search, SeveralLinesReportDistinctMoves) {
     EXPECT_FALSE(one.host.pvs.empty());
 }
 
+// A greedy capture earns more time: the pawn grab only once the search has some size, the
+// knight taking a cornered rook at any size.
+TEST(Search, GreedyCapturesExtendTheTimeLimits) {
+    constexpr uint8_t TakesPawn = FlagCapture | Pawn;
+    constexpr uint8_t TakesRook = FlagCapture | Rook;
+    struct Case {
+        Move move;
+        uint32_t nodes;
+        bool adjusted;
+    };
+    const Case cases[] = {
+        {Move{0x15, Knight, 0x07, TakesRook | BlackBit}, 1000, true},             // Nb6xa8
+        {Move{0x62, Knight | BlackBit, 0x70, TakesRook}, 1000, true},             // Ng3xh1
+        {Move{0x13, Queen, 0x16, TakesPawn | BlackBit}, 1000, false},             // Qb4xb7, early
+        {Move{0x13, Queen, 0x16, TakesPawn | BlackBit}, 70000, true},             // Qb4xb7
+        {Move{0x53, Bishop | BlackBit, 0x71, TakesPawn}, 70000, true},            // Bf4xh2
+        {Move{0x13, Queen, 0x16, FlagCapture | Knight | BlackBit}, 70000, false}, // not a pawn
+    };
+    for (const Case& c : cases) {
+        SearchFixture fx;
+        fx.state->engine = &fx.host;
+        fx.state->board = fx.board.get();
+        fx.board->nNodes = c.nodes;
+        fx.state->checkEasyMove(c.move);
+        const std::vector<std::pair<int, int>> expected =
+            c.adjusted ? std::vector<std::pair<int, int>>{{115, 0}}
+                       : std::vector<std::pair<int, int>>{};
+        EXPECT_EQ(fx.host.adjustments, expected) << coordinateText(c.move) << " " << c.nodes;
+    }
+}
+
 TEST(Search, AllocatesNothingWhileSearching) {
     SearchFixture fx;
     fx.setPosition("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");

@@ -8,6 +8,7 @@
 #include "support/board_fixture.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace vardle::testing {
@@ -29,6 +30,7 @@ class CRecordingHost : public CSearchHost {
     int currentMoveReports = 0;
     int nodeReports = 0;
     std::vector<ReportedPV> pvs;
+    std::vector<std::pair<int, int>> adjustments; // of the time limits: percent, trend
 
     void reportDepth(int, int) override { ++depthReports; }
     void reportCurrentMove(Move, int, int) override { ++currentMoveReports; }
@@ -43,7 +45,9 @@ class CRecordingHost : public CSearchHost {
     bool stopAfterFirstRootMove() override { return mustStop(); }
     bool stopAfterAnyRootMove() override { return mustStop(); }
     bool stopDuringSearch() override { return mustStop(); }
-    void adjustTimeLimits(int, int) override {}
+    void adjustTimeLimits(int percent, int trend) override {
+        adjustments.push_back({percent, trend});
+    }
     void decreaseTimeLimits(int, int) override {}
 
     // The last full principal variation: the engine's choice.
