@@ -63,6 +63,9 @@ void CSearchState::think(CSearchHost* host, CVBoard* searchBoard, CEvaluator* ev
         engine->newPV(rootMoves, 0, 0);
     } else {
         iterate(bestMove, score);
+        // The count otherwise reaches the host only between root moves, so a stop during a
+        // long one would leave the host with a figure seconds old.
+        engine->reportNodes(board->nNodes);
     }
 }
 

@@ -47,7 +47,7 @@ TEST(Commands, AnalyseEndsWithTheBestMove) {
     } cases[] = {
         {"analyse --depth 4 --fen '6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1'", "bestmove a1a8"},
         {"analyse --depth 3 --moves e2e4 e7e5", nullptr},
-        {"analyse --seconds 1 --lines 2", nullptr},
+        {"analyse --seconds 0.5 --lines 2", nullptr},
         {"analyse --infinite", nullptr}, // ended at once by the empty standard input
         // No legal move, or the king can be taken: nothing to report.
         {"analyse --depth 3 --fen 'R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1'", "bestmove 0000"},
@@ -58,6 +58,9 @@ TEST(Commands, AnalyseEndsWithTheBestMove) {
         EXPECT_EQ(run.status, 0) << c.arguments;
         std::string last = lastLine(run.out);
         EXPECT_EQ(last.rfind("bestmove ", 0), 0u) << c.arguments << ": " << last;
+        // The figures of the whole search come just before.
+        std::string figures = lastLine(run.out.substr(0, run.out.size() - last.size() - 1));
+        EXPECT_EQ(figures.rfind("nodes ", 0), 0u) << c.arguments << ": " << figures;
         if (c.last) {
             EXPECT_EQ(last, c.last) << c.arguments;
         }
@@ -80,9 +83,10 @@ TEST(Commands, BenchAndPerftEndWithTheirCounts) {
 }
 
 TEST(Commands, BadArgumentsExitWithTwo) {
-    for (const char* arguments : {"", "nonsense", "perft", "perft x", "perft 3 --fen", "bench 0",
-                                  "bench 3 4", "analyse --depth 0", "analyse --depth 3 --seconds 2",
-                                  "analyse --lines", "perft 2 --fen 'not a position'"}) {
+    for (const char* arguments :
+         {"", "nonsense", "perft", "perft x", "perft 3 --fen", "bench 0", "bench 3 4",
+          "analyse --depth 0", "analyse --depth 3 --seconds 2", "analyse --lines",
+          "analyse --seconds 0", "analyse --seconds 1s", "perft 2 --fen 'not a position'"}) {
         EXPECT_EQ(runTool(arguments).status, 2) << arguments;
     }
 }

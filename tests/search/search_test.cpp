@@ -76,6 +76,7 @@ TEST(Search, RootWithoutChoice) {
         EXPECT_EQ(fx.score, c.score) << c.fen;
         EXPECT_EQ(fx.host.depthReports, c.reports) << c.fen;
         EXPECT_EQ(fx.host.currentMoveReports, c.reports) << c.fen;
+        EXPECT_EQ(fx.host.nodeReports, c.reports) << c.fen;
         EXPECT_EQ(int(fx.host.pvs.size()), c.reports) << c.fen;
     }
 }
@@ -187,6 +188,16 @@ TEST(Search, NodeWithoutMovesScoresMateOrStalemate) {
         fx.state->iteration = 2;
         EXPECT_EQ(fx.state->search(2 * OnePly, -32000, 31999, true), c.score) << c.fen;
     }
+}
+
+// Root moves report the count only as they start and finish; the end of a search reports it
+// once more, so the host's last figure is the whole search.
+TEST(Search, TheLastNodeReportIsTheWholeSearch) {
+    SearchFixture fx;
+    fx.setPosition("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    fx.searchPasses(4);
+    EXPECT_GT(fx.board->nNodes, 0u);
+    EXPECT_EQ(fx.host.lastNodes, fx.board->nNodes);
 }
 
 TEST(Search, SameSearchSameResult) {
