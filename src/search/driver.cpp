@@ -20,6 +20,9 @@ constexpr std::array<int, 61> AspirationFactor = [] {
     return f;
 }();
 
+// Root moves are searched a little less than half a ply deeper than the iteration's plies.
+constexpr int RootDepthExtra = 60;
+
 // Re-search window steps: 100, 400, then the full bound.
 constexpr std::array<int, 2> ResearchStep = {100, 400};
 
@@ -178,7 +181,7 @@ void CSearchState::iterate(Move& bestMove, int16_t& score) {
 }
 
 void CSearchState::searchRoot(int d, int low, int high, int k, Move& move, int16_t& score) {
-    const int D = d * OnePly + 60;
+    const int D = d * OnePly + RootDepthExtra;
     int best = ScoreWidestLow;
     nNonLosing = 0;
     for (int i = k; i < nRootMoves; ++i) {
@@ -314,7 +317,7 @@ int CSearchState::researchRootMove(int low, int high, int s, int d, Move m, int 
             ++lowFails;
         }
         board->makeMove(m);
-        s = -search(d * OnePly + 60, -beta, -alpha, true);
+        s = -search(d * OnePly + RootDepthExtra, -beta, -alpha, true);
         board->unmakeMove();
         if (engine->mustStop() || (alpha < s && s < beta) || lowFails >= 3 || highFails >= 3)
             return s;
@@ -340,10 +343,10 @@ void CSearchState::checkEasyMove(Move m) {
     // Only the pawn grab waits until the search has some size; the cornered rook never does.
     bool greedyPawn =
         nodes > 60000 && victim == Pawn &&
-        ((type == Queen && to == (white ? 0x16 : 0x11)) ||
-         (type == Bishop && (white ? (to == 0x06 || to == 0x76) : (to == 0x01 || to == 0x71))));
+        ((type == Queen && to == (white ? B7 : B2)) ||
+         (type == Bishop && (white ? (to == A7 || to == H7) : (to == A2 || to == H2))));
     bool greedyRook = victim == Rook && type == Knight &&
-                      (white ? (to == 0x07 || to == 0x77) : (to == 0x00 || to == 0x70));
+                      (white ? (to == A8 || to == H8) : (to == A1 || to == H1));
     if (greedyPawn || greedyRook) engine->adjustTimeLimits(115, 0);
 }
 
