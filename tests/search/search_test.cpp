@@ -40,7 +40,7 @@ using testing::SearchFixture;
 // king: the answer must come before any move is made. Nothing is searched or reported.
 TEST(Search, IllegalRootIsAnsweredWithoutMakingAMove) {
     for (const char* white : testing::WhiteCanTakeTheKing) {
-        for (const std::string& fen : {std::string(white), testing::mirrored(white)}) {
+        for (const std::string& fen : {std::string(white), testing::mirrorFEN(white)}) {
             SearchFixture fx;
             fx.setPosition(fen.c_str());
             fx.searchPasses(10);

@@ -1,10 +1,9 @@
 // Positions the search board can hold in which the side to move can take the enemy king, with
 // each kind of piece, the kings apart or side by side (then the side to move is in check as
-// well). Each is given with white to move; mirrored() gives the same with black to move.
+// well). Each is given with white to move; mirrorFEN gives the same with black to move.
 #pragma once
 
-#include <cctype>
-#include <string>
+#include "mirror_fen.h"
 
 namespace vardle::testing {
 
@@ -21,22 +20,5 @@ inline constexpr const char* WhiteCanTakeTheKing[] = {
     "8/8/8/8/8/3N4/1k6/K7 w - - 0 1", // knight and king
     "8/8/8/8/1k6/K1P5/8/8 w - - 0 1", // pawn and king
 };
-
-// The same position with the colours exchanged: ranks reversed, letters and side swapped.
-inline std::string mirrored(const std::string& fen) {
-    const size_t space = fen.find(' ');
-    std::string placement;
-    for (size_t end = space; end != std::string::npos;) {
-        const size_t slash = fen.rfind('/', end - 1);
-        const size_t start = slash == std::string::npos ? 0 : slash + 1;
-        if (!placement.empty()) placement += '/';
-        placement += fen.substr(start, end - start);
-        end = slash;
-    }
-    for (char& c : placement)
-        c = std::isupper(static_cast<unsigned char>(c)) ? char(std::tolower(c))
-                                                        : char(std::toupper(c));
-    return placement + (fen[space + 1] == 'w' ? " b" : " w") + fen.substr(space + 2);
-}
 
 } // namespace vardle::testing

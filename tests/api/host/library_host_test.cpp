@@ -283,7 +283,7 @@ TEST_F(LibraryHost, PositionsWhereTheKingCanBeTakenAreSurvived) {
         EXPECT_EQ(nodeReports + pvReports, 0) << what;
     };
     for (const char* white : vardle::testing::WhiteCanTakeTheKing) {
-        for (const std::string& fen : {std::string(white), vardle::testing::mirrored(white)}) {
+        for (const std::string& fen : {std::string(white), vardle::testing::mirrorFEN(white)}) {
             lib.setPosition(fen.c_str());
             analyse(fen);
         }
