@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <sys/wait.h>
 
@@ -82,11 +83,32 @@ TEST(Commands, BenchAndPerftEndWithTheirCounts) {
     EXPECT_NE(perft.out.find("e2e4: 600\n"), std::string::npos);
 }
 
+// The suite to a small budget passes; a count that is wrong fails with status 1 and names it.
+TEST(Commands, PerftSuiteChecksEveryCountWithinTheBudget) {
+    const std::string suite = std::string(VARDLE_SOURCE_DIR) + "/tests/suites/perft.epd";
+    ToolRun run = runTool("perft --epd " + suite + " --max-nodes 3000");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("line 1: ok D1 D2\n"), std::string::npos);
+    EXPECT_EQ(lineStarting(run.out, "passed "), "passed 21/21");
+    EXPECT_EQ(lastLine(run.out).rfind("Nodes searched: ", 0), 0u);
+
+    const std::string wrong = ::testing::TempDir() + "vardle-wrong-perft.epd";
+    std::ofstream(wrong) << "4k3/8/8/8/8/8/8/4K3 w - - 0 1 ;D1 5 ;D2 26\n"
+                            "not a record\n";
+    run = runTool("perft --epd " + wrong);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("line 1: D2 gives 25, expected 26"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("line 2: not a perft record"), std::string::npos) << run.out;
+    EXPECT_EQ(lineStarting(run.out, "passed "), "passed 0/2");
+    std::remove(wrong.c_str());
+}
+
 TEST(Commands, BadArgumentsExitWithTwo) {
     for (const char* arguments :
          {"", "nonsense", "perft", "perft x", "perft 3 --fen", "bench 0", "bench 3 4",
           "analyse --depth 0", "analyse --depth 3 --seconds 2", "analyse --lines",
-          "analyse --seconds 0", "analyse --seconds 1s", "perft 2 --fen 'not a position'"}) {
+          "analyse --seconds 0", "analyse --seconds 1s", "perft 2 --fen 'not a position'",
+          "perft --epd", "perft --epd /nonexistent.epd", "perft --epd x --max-nodes 0"}) {
         EXPECT_EQ(runTool(arguments).status, 2) << arguments;
     }
 }
