@@ -122,6 +122,7 @@ TEST(RulesCrossCheck, HostRulesAndEngineGeneratorAgreeEverywhere) {
     CrossCheck check;
     std::mt19937 random(20240611);
     for (std::string line; std::getline(suite, line);) {
+        if (line.empty() || line[0] == '#') continue;
         PerftRecord record;
         ASSERT_TRUE(parsePerftRecord(line, record)) << line;
         ASSERT_TRUE(check.board.loadFEN(record.fen.c_str())) << record.fen;

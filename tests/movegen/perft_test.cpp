@@ -35,6 +35,7 @@ TEST(Perft, SuiteCountsWithinTheBudget) {
     ASSERT_TRUE(in);
     int records = 0;
     for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
         PerftRecord record;
         ASSERT_TRUE(parsePerftRecord(line, record)) << line;
         ++records;
