@@ -65,13 +65,22 @@ bool readNumber(const char* text, int low, int high, int& out) {
     return true;
 }
 
+// Seconds may have a fraction ("0.5"); above zero and at most a day.
+bool readSeconds(const char* text, double& out) {
+    char* end = nullptr;
+    double value = std::strtod(text, &end);
+    if (*text == '\0' || *end != '\0' || !(value > 0 && value <= 86400)) return false;
+    out = value;
+    return true;
+}
+
 } // namespace
 
 int analyseCommand(int argc, char** argv) {
     const char* fen = nullptr;
     std::vector<const char*> moves;
     int depth = 0;
-    int seconds = 10;
+    double seconds = 10;
     bool infinite = false;
     int lines = 1;
     int limits = 0;
@@ -88,7 +97,8 @@ int analyseCommand(int argc, char** argv) {
             if (!readNumber(argv[++i], 1, 60, depth)) return bad("--depth takes 1 to 60");
             ++limits;
         } else if (arg == "--seconds" && hasValue) {
-            if (!readNumber(argv[++i], 1, 86400, seconds)) return bad("--seconds takes 1 to 86400");
+            if (!readSeconds(argv[++i], seconds))
+                return bad("--seconds takes a number above 0, at most 86400");
             ++limits;
         } else if (arg == "--infinite") {
             infinite = true;
@@ -144,6 +154,11 @@ int analyseCommand(int argc, char** argv) {
         analyseFor(seconds, lines);
     }
 
+    // The engine reports its count once more as a search ends: the figures of the whole search.
+    const double searched = elapsedSeconds();
+    const int64_t nodes = currentProgress().nodes;
+    std::printf("nodes %lld  nps %lld  time %.2fs\n", (long long)nodes,
+                (long long)(searched > 0 ? double(nodes) / searched : 0), searched);
     std::printf("bestmove %s\n", currentProgress().bestMove().c_str());
     std::fflush(stdout);
     VardleQuit();

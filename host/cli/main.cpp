@@ -9,6 +9,7 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: vardle perft DEPTH [--fen FEN] [--divide]\n"
+                 "       vardle perft --epd FILE [--max-nodes N]\n"
                  "       vardle eval [--fen FEN]\n"
                  "       vardle analyse [--fen FEN] [--moves M...] [--depth N | --seconds S | "
                  "--infinite] [--lines K]\n"

@@ -54,6 +54,10 @@ std::string nodesInfo(const host::SearchProgress& progress, int64_t elapsedMs) {
     return "info" + statistics(progress, elapsedMs);
 }
 
+std::string finalInfo(const host::SearchProgress& progress, int64_t elapsedMs) {
+    return depthInfo(progress) + statistics(progress, elapsedMs);
+}
+
 std::string currentMoveInfo(const host::SearchProgress& progress) {
     return "info depth " + std::to_string(progress.depth) + " currmove " +
            uciMove(progress.currentMove) + " currmovenumber " +

@@ -20,6 +20,9 @@ std::string pvInfo(const host::SearchProgress& progress, const host::PVReport& p
                    int64_t elapsedMs);
 std::string depthInfo(const host::SearchProgress& progress);
 std::string nodesInfo(const host::SearchProgress& progress, int64_t elapsedMs);
+// "info depth .. seldepth .. nodes .. nps .. time ..": the figures of the whole search, sent
+// when it has ended and before its bestmove.
+std::string finalInfo(const host::SearchProgress& progress, int64_t elapsedMs);
 std::string currentMoveInfo(const host::SearchProgress& progress);
 
 } // namespace vardle::uci

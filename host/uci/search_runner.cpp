@@ -78,6 +78,8 @@ void CSearchRunner::run(int ponder, int lines) {
 }
 
 void CSearchRunner::finish() {
+    // The engine's last node report came as its search ended: the GUI sees the whole search.
+    sendLine(finalInfo(progress, elapsedMs()));
     std::string answer = answerText();
     std::lock_guard<std::mutex> lock(mutex);
     ended = true;

@@ -3,8 +3,10 @@
 #include "board/keys.h"
 #include "board/position_rules.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <sstream>
+#include <string>
 
 namespace vardle {
 
@@ -36,8 +38,8 @@ bool samePawnSummary(const PawnSummary& a, const PawnSummary& b) {
 
 } // namespace
 
+// Text is built only for a fault: the checked build runs this after every make and unmake.
 std::string checkConsistency(const CVBoard& b) {
-    std::ostringstream why;
     const BoardState& st = *b.pState;
 
     // Index map against the records.
@@ -46,12 +48,12 @@ std::string checkConsistency(const CVBoard& b) {
         uint8_t index = b.indexMap[s];
         if (b.squares[s] == Empty) {
             if (index != NoRecord)
-                why << "index map holds " << int(index) << " on empty square " << s;
+                return "index map holds " + std::to_string(index) + " on empty square " +
+                       std::to_string(s);
         } else if (index >= 32 || b.records[index].piece != b.squares[s] ||
                    b.records[index].square != s || index / 16 != colourOf(b.squares[s])) {
-            why << "index map or record wrong on square " << s;
+            return "index map or record wrong on square " + std::to_string(s);
         }
-        if (!why.str().empty()) return why.str();
     }
 
     // Lists: every piece exactly once, ascending value, king last, links both ways.
@@ -118,11 +120,10 @@ std::string checkConsistency(const CVBoard& b) {
         }
     }
     for (int s = 0; s < 128; ++s)
-        if (attacks[s] != st.attacks[s]) {
-            why << "attack table wrong at entry " << s << ": " << attacks[s] << " expected, "
-                << st.attacks[s] << " kept";
-            return why.str();
-        }
+        if (attacks[s] != st.attacks[s])
+            return "attack table wrong at entry " + std::to_string(s) + ": " +
+                   std::to_string(attacks[s]) + " expected, " + std::to_string(st.attacks[s]) +
+                   " kept";
     if (b.attacks[White] != st.attacks || b.attacks[Black] != st.attacks + 8)
         return "attack table pointers stale";
 
@@ -146,6 +147,12 @@ std::string checkConsistency(const CVBoard& b) {
     if (b.pState - b.pFirstState != b.ply || b.pPly - b.pFirstPly != b.ply)
         return "ply stacks out of step";
     return {};
+}
+
+void failCheck(const char* where, const std::string& why) {
+    std::fprintf(stderr, "checked build: %s: %s\n", where, why.c_str());
+    std::fflush(stderr);
+    std::abort();
 }
 
 } // namespace vardle

@@ -67,13 +67,13 @@ void fillSquareMasks() {
 }
 
 void fillCastleMask() {
-    CastleMask.fill(15);
-    CastleMask[0x40] ^= 3;  // e1
-    CastleMask[0x70] ^= 1;  // h1
-    CastleMask[0x00] ^= 2;  // a1
-    CastleMask[0x47] ^= 12; // e8
-    CastleMask[0x77] ^= 4;  // h8
-    CastleMask[0x07] ^= 8;  // a8
+    CastleMask.fill(AllCastling);
+    CastleMask[E1] ^= WhiteCastling;
+    CastleMask[H1] ^= WhiteKingSide;
+    CastleMask[A1] ^= WhiteQueenSide;
+    CastleMask[E8] ^= BlackCastling;
+    CastleMask[H8] ^= BlackKingSide;
+    CastleMask[A8] ^= BlackQueenSide;
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 // Making and unmaking moves on CVBoard, with every derived structure kept up to date.
+#include "board/consistency.h"
+#include "board/text.h"
 #include "board/vboard.h"
 
 #include <cstring>
+#include <string>
 
 namespace vardle {
 
@@ -21,6 +24,15 @@ void toggleRays(uint16_t* table, const uint8_t* squares, Square s, uint16_t bit,
             table[t] ^= bit;
             if (squares[t] != Empty) break;
         }
+    }
+}
+
+// The checked build verifies the whole board after every make and unmake.
+void checkBoard(const CVBoard& board, const char* where, Move m) {
+    if constexpr (CheckedBuild) {
+        const std::string fault = checkConsistency(board);
+        if (!fault.empty())
+            failCheck(where, (m == NullMove ? "null move" : coordinateText(m)) + ": " + fault);
     }
 }
 
@@ -212,9 +224,9 @@ void CVBoard::makeMove(Move m) {
     // The summary depends on the pawns alone: a move that leaves them as they were keeps the
     // previous one. Otherwise the cache is asked with the key that still carries the side bit of
     // the position before the move, consistently for every probe and store made here.
-    bool pawnsChanged = !(m == NullMove) &&
-                        (typeOf(m.piece) == Pawn || m.isPromotion() || m.isEnPassant() ||
-                         (m.isCapture() && typeOf(m.captured()) == Pawn));
+    bool pawnsChanged =
+        !(m == NullMove) && (typeOf(m.piece) == Pawn || m.isPromotion() || m.isEnPassant() ||
+                             (m.isCapture() && typeOf(m.captured()) == Pawn));
     if (!pawnsChanged) {
         pPly->pawns = (pPly - 1)->pawns;
     } else if (const PawnSummary* cached = pPawnCache->probe(pState->pawnKey)) {
@@ -234,6 +246,7 @@ void CVBoard::makeMove(Move m) {
         pState->pawnKey |= SideToMoveBit;
         pState->pawnKingKey |= SideToMoveBit;
     }
+    checkBoard(*this, "makeMove", m);
 }
 
 void CVBoard::makePromotion(Move m) {
@@ -318,7 +331,10 @@ void CVBoard::unmakeMove() {
     opponent ^= 1;
     pointAttackTables();
     Move m = pPly->moveMade;
-    if (m == NullMove) return;
+    if (m == NullMove) {
+        checkBoard(*this, "unmakeMove", m);
+        return;
+    }
 
     uint8_t index = indexMap[m.to];
     PieceRecord* r = &records[index];
@@ -360,6 +376,7 @@ void CVBoard::unmakeMove() {
             }
         }
     }
+    checkBoard(*this, "unmakeMove", m);
 }
 
 } // namespace vardle

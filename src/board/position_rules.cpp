@@ -23,13 +23,12 @@ bool isRepresentable(const uint8_t* squares) {
 }
 
 CastleRights possibleCastleRights(const uint8_t* squares) {
-    constexpr Square e1 = 0x40, h1 = 0x70, a1 = 0x00, e8 = 0x47, h8 = 0x77, a8 = 0x07;
     constexpr PieceCode WK = King, WR = Rook, BK = King | BlackBit, BR = Rook | BlackBit;
     CastleRights rights = 0;
-    if (squares[e1] == WK && squares[h1] == WR) rights |= 1;
-    if (squares[e1] == WK && squares[a1] == WR) rights |= 2;
-    if (squares[e8] == BK && squares[h8] == BR) rights |= 4;
-    if (squares[e8] == BK && squares[a8] == BR) rights |= 8;
+    if (squares[E1] == WK && squares[H1] == WR) rights |= WhiteKingSide;
+    if (squares[E1] == WK && squares[A1] == WR) rights |= WhiteQueenSide;
+    if (squares[E8] == BK && squares[H8] == BR) rights |= BlackKingSide;
+    if (squares[E8] == BK && squares[A8] == BR) rights |= BlackQueenSide;
     return rights;
 }
 
@@ -75,10 +74,10 @@ bool parseFEN(const char* text, ParsedFEN& out) {
 
     CastleRights requested = 0;
     for (; *p && *p != ' '; ++p) {
-        if (*p == 'K') requested |= 1;
-        if (*p == 'Q') requested |= 2;
-        if (*p == 'k') requested |= 4;
-        if (*p == 'q') requested |= 8;
+        if (*p == 'K') requested |= WhiteKingSide;
+        if (*p == 'Q') requested |= WhiteQueenSide;
+        if (*p == 'k') requested |= BlackKingSide;
+        if (*p == 'q') requested |= BlackQueenSide;
     }
     out.castleRights = requested & possibleCastleRights(out.squares);
 

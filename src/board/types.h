@@ -13,7 +13,8 @@ using Square = uint8_t;
 using PieceCode = uint8_t;
 // 0 white, 1 black.
 using Colour = uint8_t;
-// Bits 1, 2, 4, 8: white king side, white queen side, black king side, black queen side.
+// Bits 1, 2, 4, 8: white king side, white queen side, black king side, black queen side (named
+// below).
 using CastleRights = uint8_t;
 // 64 bits; bit 32 (bit 0 of the high word) is the side to move.
 using HashKey = uint64_t;
@@ -33,6 +34,29 @@ constexpr PieceCode Border = 6;
 constexpr PieceCode Empty = 7;
 constexpr PieceCode BlackBit = 8;
 constexpr PieceCode InvalidPiece = 14;
+
+// The squares by name, rank by rank from white's side.
+// clang-format off
+enum SquareName : Square {
+    A1 = 0x00, B1 = 0x10, C1 = 0x20, D1 = 0x30, E1 = 0x40, F1 = 0x50, G1 = 0x60, H1 = 0x70,
+    A2 = 0x01, B2 = 0x11, C2 = 0x21, D2 = 0x31, E2 = 0x41, F2 = 0x51, G2 = 0x61, H2 = 0x71,
+    A3 = 0x02, B3 = 0x12, C3 = 0x22, D3 = 0x32, E3 = 0x42, F3 = 0x52, G3 = 0x62, H3 = 0x72,
+    A4 = 0x03, B4 = 0x13, C4 = 0x23, D4 = 0x33, E4 = 0x43, F4 = 0x53, G4 = 0x63, H4 = 0x73,
+    A5 = 0x04, B5 = 0x14, C5 = 0x24, D5 = 0x34, E5 = 0x44, F5 = 0x54, G5 = 0x64, H5 = 0x74,
+    A6 = 0x05, B6 = 0x15, C6 = 0x25, D6 = 0x35, E6 = 0x45, F6 = 0x55, G6 = 0x65, H6 = 0x75,
+    A7 = 0x06, B7 = 0x16, C7 = 0x26, D7 = 0x36, E7 = 0x46, F7 = 0x56, G7 = 0x66, H7 = 0x76,
+    A8 = 0x07, B8 = 0x17, C8 = 0x27, D8 = 0x37, E8 = 0x47, F8 = 0x57, G8 = 0x67, H8 = 0x77,
+};
+// clang-format on
+
+// CastleRights bits.
+constexpr CastleRights WhiteKingSide = 1;
+constexpr CastleRights WhiteQueenSide = 2;
+constexpr CastleRights BlackKingSide = 4;
+constexpr CastleRights BlackQueenSide = 8;
+constexpr CastleRights WhiteCastling = WhiteKingSide | WhiteQueenSide;
+constexpr CastleRights BlackCastling = BlackKingSide | BlackQueenSide;
+constexpr CastleRights AllCastling = WhiteCastling | BlackCastling;
 
 constexpr bool onBoard(int s) {
     return (s & 0x88) == 0;
@@ -97,10 +121,10 @@ static_assert(sizeof(Move) == 4);
 constexpr Move NullMove{0x00, 0x00, 0x00, 0x00};
 constexpr Move NoMove{0x88, 0x06, 0x88, 0x06};
 constexpr Move BlankMove{0x78, 0x0E, 0x78, 0x0E};
-constexpr Move WhiteCastleShort{0x40, 0x00, 0x60, 0x27};
-constexpr Move WhiteCastleLong{0x40, 0x00, 0x20, 0x27};
-constexpr Move BlackCastleShort{0x47, 0x08, 0x67, 0x27};
-constexpr Move BlackCastleLong{0x47, 0x08, 0x27, 0x27};
+constexpr Move WhiteCastleShort{E1, King, G1, FlagCastling | Empty};
+constexpr Move WhiteCastleLong{E1, King, C1, FlagCastling | Empty};
+constexpr Move BlackCastleShort{E8, King | BlackBit, G8, FlagCastling | Empty};
+constexpr Move BlackCastleLong{E8, King | BlackBit, C8, FlagCastling | Empty};
 
 constexpr uint32_t keyLow(HashKey k) {
     return uint32_t(k);

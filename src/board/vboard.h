@@ -1,5 +1,19 @@
 // CVBoard: the position the search works on, with everything the generator, the exchange
 // evaluator and the evaluation read without recomputing, kept per ply in two stacks.
+//
+// One class, implemented across two folders, one group of methods per file:
+//   src/board/vboard.cpp        construction, loadFEN, loadPosition, resetForRoot, clearCaches,
+//                               the piece lists, keys, pawn summary and its cache
+//   src/board/make_move.cpp     makeMove, unmakeMove (null moves too), toggleAttacks and the
+//                               list surgery they need
+//   src/board/queries.cpp       attack, pin and check queries: isPinned, givesDirectCheck,
+//                               isMoveLegal, pieceHasMove, isStalemate, hasLowMobility, ...
+//   src/movegen/generator.cpp   prepareMoves, getNextMove, nextMove, isLegal
+//   src/movegen/evasions.cpp    the replies to check, which prepareMoves generates in check
+//   src/movegen/exchange.cpp    exchangeValue, squareExchangeValue
+//   src/movegen/mate_finder.cpp mateInOne and its check candidates (popCandidate)
+// board/consistency.h recomputes every incremental structure from the squares, for tests and
+// the checked build.
 #pragma once
 
 #include "board/global_tables.h"

@@ -1,4 +1,5 @@
 // The evaluation driver: caches, material, the terms in order and the final corrections.
+#include "board/consistency.h"
 #include "eval/corrections.h"
 #include "eval/evaluator.h"
 
@@ -11,7 +12,24 @@ HashKey materialProbeKey(uint32_t materialKey) {
     return HashKey(materialKey) << 32 | materialKey;
 }
 
+constexpr uint32_t CheckedSample = 8;
+
 } // namespace
+
+void CEvaluator::checkCachedRecords() {
+    if (++nRecordCalls % CheckedSample != 0) return;
+    MaterialRecord freshMaterial{};
+    computeMaterial(&freshMaterial);
+    if (!(freshMaterial == mat)) failCheck("evaluate", "material record differs from a fresh one");
+    PawnRecord freshPawns{};
+    computePawnStructure(&freshPawns);
+    if (!(freshPawns == pawns)) failCheck("evaluate", "pawn record differs from a fresh one");
+    // Computed after the pawn record is known to be right: the king-pawn record reads it.
+    KingPawnRecord freshKingPawn{};
+    computeKingPawn(&freshKingPawn);
+    if (!(freshKingPawn == kingPawn))
+        failCheck("evaluate", "king-pawn record differs from a fresh one");
+}
 
 int16_t CEvaluator::evaluate(int16_t, int16_t, int16_t* out) {
     const BoardState& state = *board->pState;
@@ -56,6 +74,8 @@ int16_t CEvaluator::evaluate(int16_t, int16_t, int16_t* out) {
             computeKingPawn(&kingPawn);
             kingPawnTable.store(state.pawnKingKey, kingPawn);
         }
+        if constexpr (CheckedBuild) checkCachedRecords();
+
         const int16_t kingPlacement =
             mat.phase >= 6 ? kingPawn.scoreMiddlegame : kingPawn.scoreEndgame;
         acc += kingPlacement;

@@ -122,6 +122,11 @@ class CEvaluator {
     // The special endgame rules of the material record's endgame type: they may set the
     // cannot-win flags and drawFloor; true when the position is a draw outright.
     bool applyEndgameRules();
+
+    // The checked build compares the records of every eighth call that reaches them with a
+    // fresh computation: a cache must never answer for another position.
+    void checkCachedRecords();
+    uint32_t nRecordCalls = 0;
 };
 
 } // namespace vardle

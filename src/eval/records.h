@@ -50,6 +50,8 @@ struct MaterialRecord {
     uint8_t phase; // 1 (bare endgame) .. 16 (full board)
     uint8_t whiteMaterialIndex;
     uint8_t blackMaterialIndex;
+
+    bool operator==(const MaterialRecord&) const = default;
 };
 
 struct PawnRecord {
@@ -64,6 +66,8 @@ struct PawnRecord {
     uint8_t blackOnLight;
     uint8_t blackOnDark;
     int16_t score;
+
+    bool operator==(const PawnRecord&) const = default;
 };
 
 // pawnEndingScore holds this value for a drawn pawn ending.
@@ -78,6 +82,8 @@ struct KingPawnRecord {
     int16_t passedBaseWhite;
     int16_t passedBaseBlack;
     int16_t pawnEndingScore;
+
+    bool operator==(const KingPawnRecord&) const = default;
 };
 
 } // namespace vardle

@@ -7,8 +7,6 @@ namespace vardle {
 
 namespace {
 
-constexpr Square E1 = 0x40, E8 = 0x47;
-constexpr Square A1 = 0x00, H1 = 0x70, A8 = 0x07, H8 = 0x77;
 constexpr PieceCode WhitePawn = Pawn, BlackPawn = Pawn | BlackBit;
 
 bool isFileLetter(char c) {
@@ -106,12 +104,12 @@ MoveEntry CHostBoard::enterMove(const char* text) {
             epSquare = Square(bWhiteMoved ? to - 1 : to + 1);
     }
 
-    if (from == E1) castleRights &= ~3;
-    if (from == E8) castleRights &= ~12;
-    if (from == H1 || to == H1) castleRights &= ~1;
-    if (from == A1 || to == A1) castleRights &= ~2;
-    if (from == H8 || to == H8) castleRights &= ~4;
-    if (from == A8 || to == A8) castleRights &= ~8;
+    if (from == E1) castleRights &= ~WhiteCastling;
+    if (from == E8) castleRights &= ~BlackCastling;
+    if (from == H1 || to == H1) castleRights &= ~WhiteKingSide;
+    if (from == A1 || to == A1) castleRights &= ~WhiteQueenSide;
+    if (from == H8 || to == H8) castleRights &= ~BlackKingSide;
+    if (from == A8 || to == A8) castleRights &= ~BlackQueenSide;
 
     sideToMove = Colour(1 - sideToMove);
     otherSide = Colour(1 - sideToMove);

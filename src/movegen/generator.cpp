@@ -46,9 +46,6 @@ constexpr std::array<QuietOrder, 2> QuietOrders = {{
      {+16, -16, -15, +1, +17, +15, -1, -17}},
 }};
 
-constexpr Square F1 = 0x50, G1 = 0x60, D1 = 0x30, C1 = 0x20, B1 = 0x10;
-constexpr Square F8 = 0x57, G8 = 0x67, D8 = 0x37, C8 = 0x27, B8 = 0x17;
-
 } // namespace
 
 void CVBoard::appendScored(Move m) {
@@ -178,8 +175,8 @@ template <Colour Us> void CVBoard::generateQuiets() {
     if (!rights) return;
     constexpr Colour Them = Us ^ 1;
     const uint16_t* theirs = attacks[Them];
-    constexpr CastleRights ShortRight = Us == White ? 1 : 4;
-    constexpr CastleRights LongRight = Us == White ? 2 : 8;
+    constexpr CastleRights ShortRight = Us == White ? WhiteKingSide : BlackKingSide;
+    constexpr CastleRights LongRight = Us == White ? WhiteQueenSide : BlackQueenSide;
     constexpr Move Short = Us == White ? WhiteCastleShort : BlackCastleShort;
     constexpr Move Long = Us == White ? WhiteCastleLong : BlackCastleLong;
     Square k = kingSquare[Us];
@@ -277,7 +274,8 @@ Move CVBoard::getNextMove(int16_t& score) {
             std::swap(r.keys[best], r.keys[r.nextIndex]);
             Move m = r.moves[r.nextIndex++];
             if (m == r.excludedMove || m == r.killer) break; // the killer has had its turn
-            score = 0;
+            // The score is left as the previous move set it: the reduced scout exempts a
+            // flagged move (castling) while that value is positive.
             return m;
         }
         case PhaseQuietRest:
@@ -333,19 +331,19 @@ bool CVBoard::isLegal(Move m) const {
         bool checked = pPly->bInCheck;
         if (p == King) {
             if (t == G1)
-                return squares[F1] == Empty && squares[G1] == Empty && (rights & 1) && !checked &&
-                       !theirs[F1] && !theirs[G1];
+                return squares[F1] == Empty && squares[G1] == Empty && (rights & WhiteKingSide) &&
+                       !checked && !theirs[F1] && !theirs[G1];
             if (t == C1)
                 return squares[B1] == Empty && squares[C1] == Empty && squares[D1] == Empty &&
-                       (rights & 2) && !checked && !theirs[C1] && !theirs[D1];
+                       (rights & WhiteQueenSide) && !checked && !theirs[C1] && !theirs[D1];
             std::cerr << "VBoard: isLegal: illegal castlemove by WK";
         } else {
             if (t == G8)
-                return squares[F8] == Empty && squares[G8] == Empty && (rights & 4) && !checked &&
-                       !theirs[F8] && !theirs[G8];
+                return squares[F8] == Empty && squares[G8] == Empty && (rights & BlackKingSide) &&
+                       !checked && !theirs[F8] && !theirs[G8];
             if (t == C8)
                 return squares[B8] == Empty && squares[C8] == Empty && squares[D8] == Empty &&
-                       (rights & 8) && !checked && !theirs[C8] && !theirs[D8];
+                       (rights & BlackQueenSide) && !checked && !theirs[C8] && !theirs[D8];
             std::cerr << "VBoard: isLegal: illegal castlemove by BK";
         }
         writeMove(std::cerr, m);

@@ -3,6 +3,7 @@
 #include "board/consistency.h"
 #include "board/text.h"
 
+#include <cctype>
 #include <sstream>
 
 namespace vardle {
@@ -37,6 +38,45 @@ uint64_t perftChecked(CVBoard& board, int depth, std::string& failure) {
         }
     }
     return leaves;
+}
+
+namespace {
+
+std::string trimmed(const std::string& text) {
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
+    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+    return text.substr(begin, end - begin);
+}
+
+bool allDigits(const std::string& text) {
+    if (text.empty() || text.size() > 19) return false; // within 64 bits
+    for (char c : text)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+} // namespace
+
+bool parsePerftRecord(const std::string& line, PerftRecord& out) {
+    out = PerftRecord{};
+    size_t semicolon = line.find(';');
+    if (semicolon == std::string::npos) return false;
+    out.fen = trimmed(line.substr(0, semicolon));
+    while (semicolon != std::string::npos) {
+        size_t next = line.find(';', semicolon + 1);
+        std::string entry = trimmed(line.substr(semicolon + 1, next - semicolon - 1));
+        semicolon = next;
+        if (entry.empty() && next == std::string::npos) break; // a closing semicolon
+        size_t space = entry.find(' ');
+        if (entry.size() < 2 || entry[0] != 'D' || space == std::string::npos) return false;
+        std::string depth = entry.substr(1, space - 1);
+        std::string count = trimmed(entry.substr(space + 1));
+        if (!allDigits(depth) || depth.size() > 2 || !allDigits(count)) return false;
+        out.counts.emplace_back(std::stoi(depth), std::stoull(count));
+    }
+    return !out.fen.empty() && !out.counts.empty();
 }
 
 } // namespace vardle

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vardle {
 
@@ -14,5 +16,15 @@ uint64_t perft(CVBoard& board, int depth);
 // The same count, with the board's consistency checked after every make and unmake; stops at
 // the first fault and describes it in failure.
 uint64_t perftChecked(CVBoard& board, int depth, std::string& failure);
+
+// One line of a perft suite, in the form most engines share: a FEN (four or six fields), then
+// the leaf counts by depth, each as ";D<depth> <count>".
+struct PerftRecord {
+    std::string fen;
+    std::vector<std::pair<int, uint64_t>> counts; // depth and leaves, in the order written
+};
+
+// False when the line has no count, or a count that is not of that form.
+bool parsePerftRecord(const std::string& line, PerftRecord& out);
 
 } // namespace vardle

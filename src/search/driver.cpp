@@ -20,6 +20,9 @@ constexpr std::array<int, 61> AspirationFactor = [] {
     return f;
 }();
 
+// Root moves are searched a little less than half a ply deeper than the iteration's plies.
+constexpr int RootDepthExtra = 60;
+
 // Re-search window steps: 100, 400, then the full bound.
 constexpr std::array<int, 2> ResearchStep = {100, 400};
 
@@ -64,6 +67,9 @@ void CSearchState::think(CSearchHost* host, CVBoard* searchBoard, CEvaluator* ev
         engine->newPV(rootMoves, 0, 0);
     } else {
         iterate(bestMove, score);
+        // The count otherwise reaches the host only between root moves, so a stop during a
+        // long one would leave the host with a figure seconds old.
+        engine->reportNodes(board->nNodes);
     }
 }
 
@@ -72,15 +78,19 @@ void CSearchState::setupRoot() {
     searchHash->newSearch();
     ageHistory(*board);
     nRootMoves = 0;
-    board->prepareMoves(false);
-    for (Move m = board->nextMove(); !(m == NoMove); m = board->nextMove()) {
-        board->makeMove(m);
-        if (!board->canCaptureKing() && nRootMoves < MaxRootMoves) {
-            rootMoves[nRootMoves] = m;
-            rootScores[nRootMoves] = ScoreWidestLow;
-            ++nRootMoves;
+    // A position in which the side to move can take the king is illegal, and no move may be
+    // made in it: the king would be among the captured pieces.
+    if (!board->canCaptureKing()) {
+        board->prepareMoves(false);
+        for (Move m = board->nextMove(); !(m == NoMove); m = board->nextMove()) {
+            board->makeMove(m);
+            if (!board->canCaptureKing() && nRootMoves < MaxRootMoves) {
+                rootMoves[nRootMoves] = m;
+                rootScores[nRootMoves] = ScoreWidestLow;
+                ++nRootMoves;
+            }
+            board->unmakeMove();
         }
-        board->unmakeMove();
     }
     if (nRootMoves < MaxRootMoves) rootMoves[nRootMoves] = BlankMove;
     orderRootMoves();
@@ -172,7 +182,7 @@ void CSearchState::iterate(Move& bestMove, int16_t& score) {
 }
 
 void CSearchState::searchRoot(int d, int low, int high, int k, Move& move, int16_t& score) {
-    const int D = d * OnePly + 60;
+    const int D = d * OnePly + RootDepthExtra;
     int best = ScoreWidestLow;
     nNonLosing = 0;
     for (int i = k; i < nRootMoves; ++i) {
@@ -308,7 +318,7 @@ int CSearchState::researchRootMove(int low, int high, int s, int d, Move m, int 
             ++lowFails;
         }
         board->makeMove(m);
-        s = -search(d * OnePly + 60, -beta, -alpha, true);
+        s = -search(d * OnePly + RootDepthExtra, -beta, -alpha, true);
         board->unmakeMove();
         if (engine->mustStop() || (alpha < s && s < beta) || lowFails >= 3 || highFails >= 3)
             return s;
@@ -326,17 +336,18 @@ void CSearchState::checkEasyMove(Move m) {
         engine->decreaseTimeLimits(80, 0);
         nStableIterations = 0;
     }
-    if (nodes <= 60000 || !m.isCapture()) return;
+    if (!m.isCapture()) return;
     const bool white = colourOf(m.piece) == White;
     const PieceCode type = typeOf(m.piece);
     const PieceCode victim = typeOf(m.captured());
     const Square to = m.to;
+    // Only the pawn grab waits until the search has some size; the cornered rook never does.
     bool greedyPawn =
-        victim == Pawn &&
-        ((type == Queen && to == (white ? 0x16 : 0x11)) ||
-         (type == Bishop && (white ? (to == 0x06 || to == 0x76) : (to == 0x01 || to == 0x71))));
+        nodes > 60000 && victim == Pawn &&
+        ((type == Queen && to == (white ? B7 : B2)) ||
+         (type == Bishop && (white ? (to == A7 || to == H7) : (to == A2 || to == H2))));
     bool greedyRook = victim == Rook && type == Knight &&
-                      (white ? (to == 0x07 || to == 0x77) : (to == 0x00 || to == 0x70));
+                      (white ? (to == A8 || to == H8) : (to == A1 || to == H1));
     if (greedyPawn || greedyRook) engine->adjustTimeLimits(115, 0);
 }
 

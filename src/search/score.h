@@ -18,6 +18,7 @@ constexpr int MateBound = 30000;
 
 // Depth points; a child is searched with the parent's depth minus one ply plus extensions.
 constexpr int OnePly = 128;
+constexpr int HalfPly = OnePly / 2;
 
 // Node marks kept in the search hash above the bound bits.
 constexpr uint8_t MarkMateThreat = 0x08;

@@ -83,14 +83,14 @@ bool CSearchState::isFutile(Move m, int margin) const {
 // A move for ordering only, from a shallower search; there is no stop test inside.
 Move CSearchState::findIIDMove(int depth, int alpha, int beta, bool allowNull) {
     (void)alpha;
-    if (depth < 832) return NoMove;
+    if (depth < 6 * OnePly + HalfPly) return NoMove;
     board->prepareMoves(false);
     Move best = NoMove;
     int bestScore = ScoreWidestLow;
     int a = beta - 1;
     for (Move m = board->nextMove(); !(m == NoMove); m = board->nextMove()) {
         board->makeMove(m);
-        int s = -search(depth / 2 + 64, -beta, -a, allowNull);
+        int s = -search(depth / 2 + HalfPly, -beta, -a, allowNull);
         board->unmakeMove();
         if (s > bestScore) {
             bestScore = s;
@@ -288,7 +288,7 @@ int CSearchState::search(int d, int A, int B, bool allowNull) {
     if (allowNull && d >= 3 * OnePly && !inCheck && A + 1 == B) {
         int pieces = board->pState->nPieces[board->side] - board->pPly->pawns.nPawns[board->side];
         if (d <= 6 * OnePly || pieces > 2) {
-            int R = d >= 832 ? 4 * OnePly : 3 * OnePly;
+            int R = d >= 6 * OnePly + HalfPly ? 4 * OnePly : 3 * OnePly;
             board->makeMove(NullMove);
             int s = -search(d - R, -B, 1 - B, false);
             board->unmakeMove();
@@ -344,7 +344,7 @@ int CSearchState::search(int d, int A, int B, bool allowNull) {
                 !(!isQuietMove(m) && v > 0) && std::abs(a) < MateBound &&
                 !board->givesDirectCheck(m)) {
                 int t = a - 20;
-                s = -search(d - 320, -t - 1, -t, true);
+                s = -search(d - (2 * OnePly + HalfPly), -t - 1, -t, true);
                 scouted = s <= t;
             }
             if (!scouted) s = -search(d - OnePly, -a - 1, -a, true);

@@ -321,5 +321,43 @@ TEST(MakeMove, SixtyPliesDeepAndBack) {
     EXPECT_EQ(snapshotDifference(before, snapshot(board)), "");
 }
 
+// The checked build verifies the board after every make and unmake: a structure left wrong,
+// as a faulty make would leave it, stops the program at the next make or unmake.
+TEST(CheckedBuild, ACorruptedBoardIsCaughtAtTheNextMakeOrUnmake) {
+    if (!CheckedBuild) GTEST_SKIP() << "needs cmake -DVARDLE_CHECKED=ON";
+    struct Case {
+        const char* name;
+        void (*corrupt)(CVBoard&);
+        void (*next)(CVBoard&);
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"attack table, then a move", [](CVBoard& b) { b.pState->attacks[E4] ^= 1; },
+         [](CVBoard& b) {
+             b.makeMove(Move{G1, Knight, F3, Empty});
+         },
+         "attack table wrong"},
+        {"key, then a null move", [](CVBoard& b) { b.pState->fullKey ^= 2; },
+         [](CVBoard& b) { b.makeMove(NullMove); }, "full key wrong"},
+        {"squares after a move, then its unmake",
+         [](CVBoard& b) {
+             b.makeMove(Move{G1, Knight, F3, Empty});
+             b.squares[H4] = Queen;
+         },
+         [](CVBoard& b) { b.unmakeMove(); }, "index map or record wrong"},
+        {"lists after a null move, then its unmake",
+         [](CVBoard& b) {
+             b.makeMove(NullMove);
+             b.pieceMask[Knight] ^= 1;
+         },
+         [](CVBoard& b) { b.unmakeMove(); }, "piece masks wrong"},
+    };
+    for (const Case& c : cases) {
+        CVBoard board;
+        c.corrupt(board);
+        EXPECT_DEATH(c.next(board), std::string("checked build: .*") + c.fault) << c.name;
+    }
+}
+
 } // namespace
 } // namespace vardle

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <sstream>
+#include <fstream>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -51,16 +52,20 @@ TEST(Commands, AnalyseEndsWithTheBestMove) {
     } cases[] = {
         {"analyse --depth 4 --fen '6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1'", "bestmove a1a8"},
         {"analyse --depth 3 --moves e2e4 e7e5", nullptr},
-        {"analyse --seconds 1 --lines 2", nullptr},
+        {"analyse --seconds 0.5 --lines 2", nullptr},
         {"analyse --infinite", nullptr}, // ended at once by the empty standard input
-        // No legal move: nothing to report.
+        // No legal move, or the king can be taken: nothing to report.
         {"analyse --depth 3 --fen 'R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1'", "bestmove 0000"},
+        {"analyse --depth 3 --fen '8/8/8/8/8/8/1k6/K7 w - - 0 1'", "bestmove 0000"},
     };
     for (const auto& c : cases) {
         ToolRun run = runTool(c.arguments);
         EXPECT_EQ(run.status, 0) << c.arguments;
         std::string last = lastLine(run.out);
         EXPECT_EQ(last.rfind("bestmove ", 0), 0u) << c.arguments << ": " << last;
+        // The figures of the whole search come just before.
+        std::string figures = lastLine(run.out.substr(0, run.out.size() - last.size() - 1));
+        EXPECT_EQ(figures.rfind("nodes ", 0), 0u) << c.arguments << ": " << figures;
         if (c.last) {
             EXPECT_EQ(last, c.last) << c.arguments;
         }
@@ -128,10 +133,32 @@ TEST(Commands, EvalShowsEveryTerm) {
     }
 }
 
+// The suite to a small budget passes; a count that is wrong fails with status 1 and names it.
+TEST(Commands, PerftSuiteChecksEveryCountWithinTheBudget) {
+    const std::string suite = std::string(VARDLE_SOURCE_DIR) + "/tests/suites/perft.epd";
+    ToolRun run = runTool("perft --epd " + suite + " --max-nodes 3000");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("line 1: ok D1 D2\n"), std::string::npos);
+    EXPECT_EQ(lineStarting(run.out, "passed "), "passed 21/21");
+    EXPECT_EQ(lastLine(run.out).rfind("Nodes searched: ", 0), 0u);
+
+    const std::string wrong = ::testing::TempDir() + "vardle-wrong-perft.epd";
+    std::ofstream(wrong) << "4k3/8/8/8/8/8/8/4K3 w - - 0 1 ;D1 5 ;D2 26\n"
+                            "not a record\n";
+    run = runTool("perft --epd " + wrong);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("line 1: D2 gives 25, expected 26"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("line 2: not a perft record"), std::string::npos) << run.out;
+    EXPECT_EQ(lineStarting(run.out, "passed "), "passed 0/2");
+    std::remove(wrong.c_str());
+}
+
 TEST(Commands, BadArgumentsExitWithTwo) {
-    for (const char* arguments : {"", "nonsense", "perft", "perft x", "perft 3 --fen", "bench 0",
-                                  "bench 3 4", "analyse --depth 0", "analyse --depth 3 --seconds 2",
-                                  "analyse --lines", "perft 2 --fen 'not a position'"}) {
+    for (const char* arguments :
+         {"", "nonsense", "perft", "perft x", "perft 3 --fen", "bench 0", "bench 3 4",
+          "analyse --depth 0", "analyse --depth 3 --seconds 2", "analyse --lines",
+          "analyse --seconds 0", "analyse --seconds 1s", "perft 2 --fen 'not a position'",
+          "perft --epd", "perft --epd /nonexistent.epd", "perft --epd x --max-nodes 0"}) {
         EXPECT_EQ(runTool(arguments).status, 2) << arguments;
     }
 }

@@ -2,6 +2,10 @@
 // sizes.
 #include "eval_fixture.h"
 
+#include "board/consistency.h"
+
+#include <string>
+
 namespace vardle::testing {
 namespace {
 
@@ -89,6 +93,53 @@ TEST(EvalTable, ResizeGivesTheRequestedCounts) {
     EXPECT_EQ(e.pawnTable.count(), 1024u);
     EXPECT_EQ(e.kingPawnTable.count(), 1024u);
     EXPECT_EQ(e.materialTable.count(), 1024u);
+}
+
+// The checked build compares the cached records with fresh ones on a sample of calls: a record
+// that no longer fits its key (as a wrong key or a stale entry would give) stops the program.
+TEST(CheckedBuild, ACachedRecordThatDiffersFromAFreshOneIsCaught) {
+    if (!CheckedBuild) GTEST_SKIP() << "needs cmake -DVARDLE_CHECKED=ON";
+    struct Case {
+        const char* record;
+        void (*spoil)(CEvaluator& e, const BoardState& state);
+    };
+    const Case cases[] = {
+        {"material",
+         [](CEvaluator& e, const BoardState& state) {
+             const HashKey key = HashKey(state.materialKey) << 32 | state.materialKey;
+             MaterialRecord r{};
+             ASSERT_TRUE(e.materialTable.probe(key, r));
+             r.score = int16_t(r.score + 1);
+             e.materialTable.store(key, r);
+         }},
+        {"pawn",
+         [](CEvaluator& e, const BoardState& state) {
+             PawnRecord r{};
+             ASSERT_TRUE(e.pawnTable.probe(state.pawnKey, r));
+             r.score = int16_t(r.score + 1);
+             e.pawnTable.store(state.pawnKey, r);
+         }},
+        {"king-pawn",
+         [](CEvaluator& e, const BoardState& state) {
+             KingPawnRecord r{};
+             ASSERT_TRUE(e.kingPawnTable.probe(state.pawnKingKey, r));
+             r.scoreMiddlegame = int16_t(r.scoreMiddlegame + 1);
+             e.kingPawnTable.store(state.pawnKingKey, r);
+         }},
+    };
+    for (const Case& c : cases) {
+        EvalSetup setup("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+        setup.evaluate(); // the caches now hold the position's records
+        c.spoil(*setup.evaluator, *setup.board->pState);
+        // Enough calls to reach a sampled one; the final scores are not kept between them.
+        EXPECT_DEATH(
+            for (int i = 0; i < 8; ++i) {
+                setup.evaluator->evalTable.clear();
+                setup.evaluate();
+            },
+            std::string("checked build: evaluate: ") + c.record + " record differs")
+            << c.record;
+    }
 }
 
 } // namespace

@@ -131,6 +131,26 @@ TEST(Generator, KillerAndExcludedMove) {
     }
 }
 
+// A move picked by history leaves the score where the previous move put it: a sentinel
+// survives, and after the killer (30000) the picks still read 30000.
+TEST(Generator, HistoryPicksLeaveTheScoreUnwritten) {
+    for (Move killer : {NoMove, Move{0x31, Pawn, 0x33, Empty}}) { // d2-d4 comes last
+        CVBoard board;
+        board.pPly->killer = killer;
+        board.prepareMoves(false);
+        int16_t score = -777;
+        if (!(killer == NoMove)) {
+            EXPECT_EQ(board.getNextMove(score), killer);
+            EXPECT_EQ(score, 30000);
+        }
+        const int16_t before = score;
+        for (int pick = 0; pick < 5; ++pick) {
+            EXPECT_FALSE(board.getNextMove(score) == NoMove);
+            EXPECT_EQ(score, before) << "pick " << pick;
+        }
+    }
+}
+
 TEST(Generator, LosingCaptureAsKillerComesOnce) {
     auto board = boardFromFEN("4k3/8/2p5/3p4/8/8/8/3QK3 w - - 0 1");
     const Move queenTakes{0x30, Queen, 0x34, FlagCapture | (Pawn | BlackBit)};

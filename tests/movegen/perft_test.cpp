@@ -1,10 +1,14 @@
-// Exact leaf counts through the real generator, make and unmake, and the consistency check of
-// every incremental structure throughout a shallow tree.
+// Exact leaf counts of the perft suite through the real generator, make and unmake, and the
+// consistency check of every incremental structure throughout a shallow tree.
 #include "board/consistency.h"
 #include "movegen/perft.h"
 #include "support/board_fixture.h"
 
 #include <cstring>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace vardle {
 namespace {
@@ -21,40 +25,55 @@ struct PerftCase {
 constexpr const char* StartPosition = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 constexpr const char* Kiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -";
 
-const PerftCase PerftCases[] = {
-    {"start", StartPosition, 5, 4865609},
-    {"kiwipete", Kiwipete, 4, 4085603},
-    {"rook endgame", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -", 5, 674624},
-    {"promotions", "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 4, 422333},
-    {"promotions mirrored", "r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1", 4,
-     422333},
-    {"discovered promotion", "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 4, 2103487},
-    {"middlegame", "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 4,
-     3894594},
-    // En passant that would expose the king along the rank, and one that gives check.
-    {"ep along the rank", "3k4/3p4/8/K1P4r/8/8/8/8 b - - 0 1", 6, 1134888},
-    {"ep gives check", "8/8/1k6/2b5/2pP4/8/5K2/8 b - d3 0 1", 6, 1440467},
-    {"ep discovered", "8/8/4k3/8/2p5/8/B2P2K1/8 w - - 0 1", 6, 1015133},
-    // Castling: giving check, long side, rights lost, through attacked squares.
-    {"short castle checks", "5k2/8/8/8/8/8/8/4K2R w K - 0 1", 6, 661072},
-    {"long castle checks", "3k4/8/8/8/8/8/8/R3K3 w Q - 0 1", 6, 803711},
-    {"castling rights", "r3k2r/1b4bq/8/8/8/8/7B/R3K2R w KQkq - 0 1", 4, 1274206},
-    {"castling prevented", "r3k2r/8/3Q4/8/8/5q2/8/R3K2R b KQkq - 0 1", 4, 1720476},
-    // Promotions out of and into check, underpromotion, stalemate, double check.
-    {"promote out of check", "2K2r2/4P3/8/8/8/8/8/3k4 w - - 0 1", 6, 3821001},
-    {"discovered check", "8/8/1P2K3/8/2n5/1q6/8/5k2 b - - 0 1", 5, 1004658},
-    {"promote to check", "4k3/1P6/8/8/8/8/K7/8 w - - 0 1", 6, 217342},
-    {"underpromote to check", "8/P1k5/K7/8/8/8/8/8 w - - 0 1", 6, 92683},
-    {"self stalemate", "K1k5/8/P7/8/8/8/8/8 w - - 0 1", 6, 2217},
-    {"stalemate and mate", "8/k1P5/8/1K6/8/8/8/8 w - - 0 1", 7, 567584},
-    {"double check", "8/8/2k5/5q2/5n2/8/5K2/8 b - - 0 1", 4, 23527},
-};
+// Each count of the suite up to this many leaves; the deeper ones are a benchmark (vardle perft
+// --epd tests/suites/perft.epd). The checked build verifies every make and unmake and takes a
+// smaller share.
+constexpr uint64_t Budget = CheckedBuild ? 20000 : 2000000;
 
-TEST(Perft, MatchesKnownCounts) {
-    for (const PerftCase& c : PerftCases) {
-        auto board = boardFromFEN(c.fen);
-        EXPECT_EQ(perft(*board, c.depth), c.leaves) << c.name;
-        EXPECT_EQ(board->ply, 0) << c.name;
+TEST(Perft, SuiteCountsWithinTheBudget) {
+    std::ifstream in(VARDLE_SOURCE_DIR "/tests/suites/perft.epd");
+    ASSERT_TRUE(in);
+    int records = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        PerftRecord record;
+        ASSERT_TRUE(parsePerftRecord(line, record)) << line;
+        ++records;
+        auto board = boardFromFEN(record.fen.c_str());
+        for (const auto& [depth, leaves] : record.counts) {
+            if (leaves > Budget) continue;
+            EXPECT_EQ(perft(*board, depth), leaves) << record.fen << " depth " << depth;
+        }
+        EXPECT_EQ(board->ply, 0) << record.fen;
+    }
+    EXPECT_EQ(records, 21);
+}
+
+TEST(Perft, SuiteRecordForm) {
+    struct Case {
+        const char* line;
+        const char* fen; // null when the record is refused
+        std::vector<std::pair<int, uint64_t>> counts;
+    };
+    const char* bare = "8/8/8/8/8/8/8/K6k w - -";
+    const Case cases[] = {
+        {"8/8/8/8/8/8/8/K6k w - - 0 1 ;D1 3 ;D2 9",
+         "8/8/8/8/8/8/8/K6k w - - 0 1",
+         {{1, 3}, {2, 9}}},
+        {"8/8/8/8/8/8/8/K6k w - -  ;D3 12345678901;", bare, {{3, 12345678901ull}}},
+        {"8/8/8/8/8/8/8/K6k w - -", nullptr, {}},        // no count
+        {"8/8/8/8/8/8/8/K6k w - - ;D1", nullptr, {}},    // no leaves
+        {"8/8/8/8/8/8/8/K6k w - - ;X1 3", nullptr, {}},  // not a depth
+        {"8/8/8/8/8/8/8/K6k w - - ;D1 -3", nullptr, {}}, // not a count
+        {" ;D1 3", nullptr, {}},                         // no position
+    };
+    for (const Case& c : cases) {
+        PerftRecord record;
+        EXPECT_EQ(parsePerftRecord(c.line, record), c.fen != nullptr) << c.line;
+        if (c.fen) {
+            EXPECT_EQ(record.fen, c.fen) << c.line;
+            EXPECT_EQ(record.counts, c.counts) << c.line;
+        }
     }
 }
 
@@ -64,12 +83,13 @@ TEST(Perft, EveryMakeAndUnmakeKeepsTheBoardConsistent) {
     const PerftCase shallow[] = {
         {"start", StartPosition, 3, 8902},
         {"kiwipete", Kiwipete, 3, 97862},
-        {"promotions", PerftCases[3].fen, 3, 9467},
-        {"discovered promotion", PerftCases[5].fen, 3, 62379},
-        {"ep along the rank", PerftCases[7].fen, 4, 10138},
-        {"ep gives check", PerftCases[8].fen, 4, 13931},
-        {"promote out of check", PerftCases[14].fen, 4, 19174},
-        {"double check", PerftCases[20].fen, 3, 6559},
+        {"promotions", "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 3, 9467},
+        {"discovered promotion", "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 3,
+         62379},
+        {"ep along the rank", "3k4/3p4/8/K1P4r/8/8/8/8 b - - 0 1", 4, 10138},
+        {"ep gives check", "8/8/1k6/2b5/2pP4/8/5K2/8 b - d3 0 1", 4, 13931},
+        {"promote out of check", "2K2r2/4P3/8/8/8/8/8/3k4 w - - 0 1", 4, 19174},
+        {"double check", "8/8/2k5/5q2/5n2/8/5K2/8 b - - 0 1", 3, 6559},
     };
     for (const PerftCase& c : shallow) {
         auto board = boardFromFEN(c.fen);

@@ -1,12 +1,14 @@
 // The search driver and tree search on their own, with a recording host that stops after a
 // fixed number of iteration passes.
 #include "board/text.h"
+#include "support/king_capture_positions.h"
 #include "support/search_fixture.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 #include <set>
+#include <string>
 
 // Counts heap allocations while a search runs.
 namespace {
@@ -34,6 +36,24 @@ namespace {
 
 using testing::SearchFixture;
 
+// With the kings side by side the side to move is in check, and its evasions would take the
+// king: the answer must come before any move is made. Nothing is searched or reported.
+TEST(Search, IllegalRootIsAnsweredWithoutMakingAMove) {
+    for (const char* white : testing::WhiteCanTakeTheKing) {
+        for (const std::string& fen : {std::string(white), testing::mirrorFEN(white)}) {
+            SearchFixture fx;
+            fx.setPosition(fen.c_str());
+            fx.searchPasses(10);
+            EXPECT_EQ(fx.board->nNodes, 0u) << fen;
+            EXPECT_EQ(fx.bestMove, NoMove) << fen;
+            EXPECT_EQ(fx.score, 32001) << fen;
+            EXPECT_EQ(fx.host.depthReports + fx.host.currentMoveReports + fx.host.nodeReports, 0)
+                << fen;
+            EXPECT_TRUE(fx.host.pvs.empty()) << fen;
+        }
+    }
+}
+
 TEST(Search, RootWithoutChoice) {
     struct Case {
         const char* fen;
@@ -42,9 +62,6 @@ TEST(Search, RootWithoutChoice) {
         int reports; // of each kind
     };
     const Case cases[] = {
-        // The side to move can take the king: nothing is searched or reported.
-        {"4k3/8/8/8/8/8/8/4R1K1 w - - 0 1", NoMove, 32001, 0},
-        {"4K3/8/8/8/8/8/8/4r1k1 b - - 0 1", NoMove, 32001, 0},
         // Checkmated, and stalemated: no legal move.
         {"R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", NoMove, -32000, 0},
         {"k7/8/1Q6/8/8/8/8/7K b - - 0 1", NoMove, -32000, 0},
@@ -59,6 +76,7 @@ TEST(Search, RootWithoutChoice) {
         EXPECT_EQ(fx.score, c.score) << c.fen;
         EXPECT_EQ(fx.host.depthReports, c.reports) << c.fen;
         EXPECT_EQ(fx.host.currentMoveReports, c.reports) << c.fen;
+        EXPECT_EQ(fx.host.nodeReports, c.reports) << c.fen;
         EXPECT_EQ(int(fx.host.pvs.size()), c.reports) << c.fen;
     }
 }
@@ -179,6 +197,16 @@ TEST(Search, NodeWithoutMovesScoresMateOrStalemate) {
     }
 }
 
+// Root moves report the count only as they start and finish; the end of a search reports it
+// once more, so the host's last figure is the whole search.
+TEST(Search, TheLastNodeReportIsTheWholeSearch) {
+    SearchFixture fx;
+    fx.setPosition("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    fx.searchPasses(4);
+    EXPECT_GT(fx.board->nNodes, 0u);
+    EXPECT_EQ(fx.host.lastNodes, fx.board->nNodes);
+}
+
 TEST(Search, SameSearchSameResult) {
     const char* fen = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
     uint32_t nodes[2];
@@ -212,10 +240,42 @@ TEST(Search, SeveralLinesReportDistinctMoves) {
     EXPECT_FALSE(one.host.pvs.empty());
 }
 
+// A greedy capture earns more time: the pawn grab only once the search has some size, the
+// knight taking a cornered rook at any size.
+TEST(Search, GreedyCapturesExtendTheTimeLimits) {
+    constexpr uint8_t TakesPawn = FlagCapture | Pawn;
+    constexpr uint8_t TakesRook = FlagCapture | Rook;
+    struct Case {
+        Move move;
+        uint32_t nodes;
+        bool adjusted;
+    };
+    const Case cases[] = {
+        {Move{0x15, Knight, 0x07, TakesRook | BlackBit}, 1000, true},             // Nb6xa8
+        {Move{0x62, Knight | BlackBit, 0x70, TakesRook}, 1000, true},             // Ng3xh1
+        {Move{0x13, Queen, 0x16, TakesPawn | BlackBit}, 1000, false},             // Qb4xb7, early
+        {Move{0x13, Queen, 0x16, TakesPawn | BlackBit}, 70000, true},             // Qb4xb7
+        {Move{0x53, Bishop | BlackBit, 0x71, TakesPawn}, 70000, true},            // Bf4xh2
+        {Move{0x13, Queen, 0x16, FlagCapture | Knight | BlackBit}, 70000, false}, // not a pawn
+    };
+    for (const Case& c : cases) {
+        SearchFixture fx;
+        fx.state->engine = &fx.host;
+        fx.state->board = fx.board.get();
+        fx.board->nNodes = c.nodes;
+        fx.state->checkEasyMove(c.move);
+        const std::vector<std::pair<int, int>> expected =
+            c.adjusted ? std::vector<std::pair<int, int>>{{115, 0}}
+                       : std::vector<std::pair<int, int>>{};
+        EXPECT_EQ(fx.host.adjustments, expected) << coordinateText(c.move) << " " << c.nodes;
+    }
+}
+
 TEST(Search, AllocatesNothingWhileSearching) {
     SearchFixture fx;
     fx.setPosition("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
     fx.host.pvs.reserve(4096);
+    fx.host.adjustments.reserve(256); // the recording host's own lists, not the search
     allocations = 0;
     countAllocations = true;
     fx.host.maxPasses = 6;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace vardle::testing {
@@ -40,11 +41,16 @@ class CRecordingHost : public CSearchHost {
     int depthReports = 0;
     int currentMoveReports = 0;
     int nodeReports = 0;
+    uint32_t lastNodes = 0;
     std::vector<ReportedPV> pvs;
+    std::vector<std::pair<int, int>> adjustments; // of the time limits: percent, trend
 
     void reportDepth(int, int) override { ++depthReports; }
     void reportCurrentMove(Move, int, int) override { ++currentMoveReports; }
-    void reportNodes(uint32_t) override { ++nodeReports; }
+    void reportNodes(uint32_t nodes) override {
+        ++nodeReports;
+        lastNodes = nodes;
+    }
     void newPV(const Move* line, int16_t score, int kind) override {
         ReportedPV pv{{}, 0, score, kind};
         while (pv.length < PVSize && !line[pv.length].isEmpty() && !(line[pv.length] == NullMove))
@@ -55,7 +61,9 @@ class CRecordingHost : public CSearchHost {
     bool stopAfterFirstRootMove() override { return mustStop(); }
     bool stopAfterAnyRootMove() override { return mustStop(); }
     bool stopDuringSearch() override { return mustStop(); }
-    void adjustTimeLimits(int, int) override {}
+    void adjustTimeLimits(int percent, int trend) override {
+        adjustments.push_back({percent, trend});
+    }
     void decreaseTimeLimits(int, int) override {}
 
     // Tablebases: every question is counted and the last one kept; the answer is fixed.

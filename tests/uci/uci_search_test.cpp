@@ -25,6 +25,24 @@ void waitForDepth(UciProcess& engine, int depth) {
     engine.readUntil("info depth " + std::to_string(depth) + " ");
 }
 
+// The line before the bestmove gives the figures of the whole search: no line, and a node
+// count not below any reported earlier.
+void expectFinalCountBeforeBestmove(const std::vector<std::string>& lines) {
+    ASSERT_GE(lines.size(), 2u);
+    const std::string& final = lines[lines.size() - 2];
+    EXPECT_TRUE(startsWith(final, "info depth ")) << final;
+    EXPECT_EQ(final.find(" pv"), std::string::npos) << final;
+    for (const char* field : {" nodes ", " nps ", " time "})
+        EXPECT_NE(final.find(field), std::string::npos) << field << " in " << final;
+    const long long total = std::stoll(wordAfter(final, "nodes"));
+    for (const std::string& line : lines) {
+        const std::string nodes = wordAfter(line, "nodes");
+        if (!nodes.empty()) {
+            EXPECT_LE(std::stoll(nodes), total) << line;
+        }
+    }
+}
+
 TEST(UciSearch, InfoLinesCarryTheSearchAndBestmoveIsTheLastFullLine) {
     UciProcess engine;
     engine.send("position startpos moves e2e4 c7c5");
@@ -47,6 +65,7 @@ TEST(UciSearch, InfoLinesCarryTheSearchAndBestmoveIsTheLastFullLine) {
     ASSERT_GE(pv.size(), 2u) << lastFull;
     EXPECT_EQ(lines.back(), "bestmove " + pv[0] + " ponder " + pv[1]);
     EXPECT_TRUE(isLegal(positionAfter("", {"e2e4", "c7c5"}), pv[0]));
+    expectFinalCountBeforeBestmove(lines);
 }
 
 TEST(UciSearch, EveryKindOfGoEndsWithALegalMove) {
@@ -157,8 +176,10 @@ TEST(UciSearch, StopEndsAPonderSearch) {
     engine.send("go ponder wtime 100000 btime 100000");
     waitForDepth(engine, 3);
     engine.send("stop");
-    std::string best = wordAfter(engine.readUntil("bestmove").back(), "bestmove");
+    const std::vector<std::string> lines = engine.readUntil("bestmove");
+    std::string best = wordAfter(lines.back(), "bestmove");
     EXPECT_TRUE(isLegal(positionAfter("", {"e2e4", "e7e5", "g1f3"}), best)) << best;
+    expectFinalCountBeforeBestmove(lines);
     EXPECT_FALSE(hasBestmove(engine.sync()));
 }
 

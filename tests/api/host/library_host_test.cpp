@@ -2,6 +2,8 @@
 // through the sequences a host produces. Links neither the engine core nor the library.
 #include "vardle.h"
 
+#include "../../support/king_capture_positions.h"
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -113,18 +115,24 @@ struct Library {
 };
 
 std::vector<std::string> messages;
+int nodeReports = 0;
+int pvReports = 0;
 // A host may stop the search from inside a callback; analyses here end at depth 3.
 void (*stopFromCallback)() = nullptr;
 
 void onReserved() {
     ADD_FAILURE() << "slot 0 is never called";
 }
-void onNodes(int64_t) {}
+void onNodes(int64_t) {
+    ++nodeReports;
+}
 void onDepth(int depth, int) {
     if (stopFromCallback && depth >= 3) stopFromCallback();
 }
 void onCurrentMove(const char*, int, int) {}
-void onPV(const char*, int) {}
+void onPV(const char*, int) {
+    ++pvReports;
+}
 void onMessage(const char* text) {
     messages.emplace_back(text);
 }
@@ -262,6 +270,32 @@ TEST_F(LibraryHost, BudgetsAndASecondEngine) {
     EXPECT_TRUE(contains(logLines(4), "  944 KB overall hashtables"));
     EXPECT_FALSE(logLines(6).empty());
     EXPECT_FALSE(std::filesystem::exists(dir + "/vardle.007"));
+}
+
+// The side to move can take the king: the engine answers without searching, whether the
+// position was set or reached by a king walking next to the other.
+TEST_F(LibraryHost, PositionsWhereTheKingCanBeTakenAreSurvived) {
+    init(0, 0);
+    lib.setDepth(4);
+    auto analyse = [&](const std::string& what) {
+        nodeReports = pvReports = 0;
+        lib.analyse(0, 1);
+        EXPECT_EQ(nodeReports + pvReports, 0) << what;
+    };
+    for (const char* white : vardle::testing::WhiteCanTakeTheKing) {
+        for (const std::string& fen : {std::string(white), vardle::testing::mirrorFEN(white)}) {
+            lib.setPosition(fen.c_str());
+            analyse(fen);
+        }
+    }
+    lib.setPosition("8/8/8/8/8/8/2k5/K7 w - - 0 1");
+    lib.enterMove("a1b1");
+    analyse("white king to b1");
+    lib.setPosition("k7/2K5/8/8/8/8/8/8 b - - 0 1");
+    lib.enterMove("a8b8");
+    analyse("black king to b8");
+    for (const std::string& message : messages)
+        EXPECT_EQ(message.find("refused"), std::string::npos) << message;
 }
 
 TEST_F(LibraryHost, BrokenCallingOrderNeverFaults) {
