@@ -81,8 +81,10 @@ int16_t CEvaluator::evalKingSafety() {
     const uint32_t attacksOnWhite = kingZoneAttacks<White>(b) + nKingAttackBlack;
     const uint32_t attacksOnBlack = kingZoneAttacks<Black>(b) + nKingAttackWhite;
     const CastleRights rights = b.pState->castleRights;
-    if (!(rights & 3)) s += shelterWeight(kingPawn.shelterWhite, attacksOnWhite);
-    if (!(rights & 12)) s += shelterWeight(kingPawn.shelterBlack, attacksOnBlack);
+    if (!(rights & castleRightsOf(White)))
+        s += shelterWeight(kingPawn.shelterWhite, attacksOnWhite);
+    if (!(rights & castleRightsOf(Black)))
+        s += shelterWeight(kingPawn.shelterBlack, attacksOnBlack);
     return int16_t(int16_t(mat.phase * s) / 16 - kingDanger(attacksOnWhite) +
                    kingDanger(attacksOnBlack));
 }

@@ -50,6 +50,10 @@ struct MaterialRecord {
     uint8_t phase; // 1 (bare endgame) .. 16 (full board)
     uint8_t whiteMaterialIndex;
     uint8_t blackMaterialIndex;
+
+    int materialIndex(Colour c) const {
+        return c == White ? whiteMaterialIndex : blackMaterialIndex;
+    }
 };
 
 struct PawnRecord {
@@ -64,17 +68,30 @@ struct PawnRecord {
     uint8_t blackOnLight;
     uint8_t blackOnDark;
     int16_t score;
+
+    Bitboard passed(Colour c) const { return c == White ? passedWhite : passedBlack; }
+    // The holes of a colour's pawn structure, the outposts of the other colour's pieces.
+    Bitboard holes(Colour c) const { return c == White ? whiteHoles : blackHoles; }
+    int pawnsOn(Colour c, bool light) const {
+        return c == White ? (light ? whiteOnLight : whiteOnDark)
+                          : (light ? blackOnLight : blackOnDark);
+    }
 };
 
 // pawnEndingScore holds this value for a drawn pawn ending.
 constexpr int16_t DrawnPawnEnding = 22222;
+
+// The bit of KingPawnRecord::fileFlags set when the file holds no pawn of colour c.
+constexpr uint8_t noPawnOnFile(Colour c) {
+    return c == White ? 1 : 2;
+}
 
 struct KingPawnRecord {
     int16_t scoreMiddlegame;
     int16_t scoreEndgame;
     int16_t shelterWhite;
     int16_t shelterBlack;
-    uint8_t fileFlags[8]; // bit 0: no white pawn on the file, bit 1: no black pawn
+    uint8_t fileFlags[8];
     int16_t passedBaseWhite;
     int16_t passedBaseBlack;
     int16_t pawnEndingScore;

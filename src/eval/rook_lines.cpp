@@ -1,7 +1,7 @@
 // Pins and skewers by rooks along ranks and files: a rook behind a piece that stands in front
 // of the enemy queen, king or an undefended rook.
 #include "eval/evaluator.h"
-#include "eval/term_support.h"
+#include "eval/material_scale.h"
 
 namespace vardle {
 
@@ -60,8 +60,7 @@ int evalRookPin(const CEvaluator& e, Square rook, Square pinned, Square target, 
         pattern += PinnerThreatened;
     if (b.side == Us) pattern += PinnerToMove;
 
-    const int theirIndex = Us == White ? e.mat.blackMaterialIndex : e.mat.whiteMaterialIndex;
-    return materialScale(theirIndex) * PinTable[pattern] / 10;
+    return materialScale(e.mat.materialIndex(Them)) * PinTable[pattern] / 10;
 }
 
 // The enemy queen, the enemy king, or an enemy rook no enemy piece defends.

@@ -1,7 +1,8 @@
 // Rooks and queens: rook squares, open files, rooks shut in, the seventh rank, rooks behind
 // passed pawns, and how strongly rooks and queens bear on the enemy king along the files.
 #include "eval/evaluator.h"
-#include "eval/term_support.h"
+#include "eval/material_scale.h"
+#include "eval/side_geometry.h"
 
 #include <cstdlib>
 
@@ -24,11 +25,8 @@ constexpr std::array<std::array<int8_t, 8>, 8> RookTable = {{
 }};
 // clang-format on
 
-// File flags of the king-and-pawn record: the colour has no pawn on the file.
-template <Colour Us> constexpr uint8_t NoPawnOnFile = Us == White ? 1 : 2;
-
 template <Colour Us> int ownMaterialScale(const CEvaluator& e) {
-    return materialScale(Us == White ? e.mat.whiteMaterialIndex : e.mat.blackMaterialIndex);
+    return materialScale(e.mat.materialIndex(Us));
 }
 
 // No pawn of either colour stands ahead of the piece on s on its file, so the piece can bear
@@ -90,8 +88,8 @@ template <Colour Us> int behindPassers(const CEvaluator& e, Square s, uint16_t r
     const CVBoard& b = *e.board;
     const PawnSummary& pawns = b.pPly->pawns;
     const uint16_t* ours = b.attacks[Us];
-    const Bitboard ownPassed = Us == White ? e.pawns.passedWhite : e.pawns.passedBlack;
-    const Bitboard theirPassed = Us == White ? e.pawns.passedBlack : e.pawns.passedWhite;
+    const Bitboard ownPassed = e.pawns.passed(Us);
+    const Bitboard theirPassed = e.pawns.passed(Them);
     const int file = fileOf(s);
     const int rank = relativeRank<Us>(s);
     int value = 0;
@@ -132,8 +130,8 @@ template <Colour Us> int rooks(CEvaluator& e) {
         if (previous >= 0 && (ours[previous] & remaining)) value += 10;
 
         const uint8_t flags = e.kingPawn.fileFlags[file];
-        if (flags & NoPawnOnFile<Us>)
-            value += flags & NoPawnOnFile<Them> ? 20 : 8;
+        if (flags & noPawnOnFile(Us))
+            value += flags & noPawnOnFile(Them) ? 20 : 8;
         else if (file == FileA || file == FileH) [[unlikely]]
             value += shutInCorner<Us>(b, s);
 
