@@ -72,7 +72,9 @@ int passedPawns(const CVBoard& board, Bitboard passed, int base, int defenderMat
     for (; passed; passed &= passed - 1) {
         const Square s = squareOfBit(std::countr_zero(passed));
         const int rank = relativeRank<Us>(s);
-        int value = board.squareExchangeValue(s) != 0 ? -25 : 3 * rank;
+        // A pawn the enemy does not attack cannot be lost to an exchange.
+        const bool enPrise = theirs[s] && board.squareExchangeValue(s) != 0;
+        int value = enPrise ? -25 : 3 * rank;
         const int front = s + Forward<Us>;
         const PieceCode ahead = onBoard(front) ? board.squares[front] : Border;
         if (holdsColour(ahead, Them)) {
