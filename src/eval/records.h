@@ -72,6 +72,7 @@ struct PawnRecord {
     Bitboard passed(Colour c) const { return c == White ? passedWhite : passedBlack; }
     // The holes of a colour's pawn structure, the outposts of the other colour's pieces.
     Bitboard holes(Colour c) const { return c == White ? whiteHoles : blackHoles; }
+    // The pawns of colour c on light or on dark squares.
     int pawnsOn(Colour c, bool light) const {
         return c == White ? (light ? whiteOnLight : whiteOnDark)
                           : (light ? blackOnLight : blackOnDark);
@@ -91,7 +92,7 @@ struct KingPawnRecord {
     int16_t scoreEndgame;
     int16_t shelterWhite;
     int16_t shelterBlack;
-    uint8_t fileFlags[8];
+    uint8_t fileFlags[8]; // by file: noPawnOnFile(White) | noPawnOnFile(Black)
     int16_t passedBaseWhite;
     int16_t passedBaseBlack;
     int16_t pawnEndingScore;
