@@ -2,11 +2,11 @@
 #include "commands.h"
 
 #include "board/global_tables.h"
+#include "board/text.h"
 #include "board/vboard.h"
 #include "eval/evaluator.h"
 #include "eval/kpk.h"
 
-#include <bit>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -45,18 +45,6 @@ void line(const char* term, int score, const std::string& detail = "") {
         std::printf("  %-22s %6d\n", term, score);
     else
         std::printf("  %-22s %6d   %s\n", term, score, detail.c_str());
-}
-
-// The squares of a set, "-" when it is empty.
-std::string squaresText(Bitboard set) {
-    std::string text;
-    for (; set; set &= set - 1) {
-        const int bit = std::countr_zero(set);
-        if (!text.empty()) text += ' ';
-        text += char('a' + (bit >> 3));
-        text += char('1' + (bit & 7));
-    }
-    return text.empty() ? "-" : text;
 }
 
 // White's part, then black's.
@@ -121,8 +109,9 @@ int evalCommand(int argc, char** argv) {
         const KingPawnRecord& kingPawn = e.kingPawn;
         line("Material", b.material);
         line("Pawn structure", b.pawnStructure,
-             pair("passed", squaresText(pawns.passedWhite), squaresText(pawns.passedBlack)) + ", " +
-                 pair("weak", squaresText(pawns.weakWhite), squaresText(pawns.weakBlack)));
+             pair("passed", squareSetText(pawns.passedWhite), squareSetText(pawns.passedBlack)) +
+                 ", " +
+                 pair("weak", squareSetText(pawns.weakWhite), squareSetText(pawns.weakBlack)));
         line(e.mat.phase >= 6 ? "King placement (mid)" : "King placement (end)", b.kingPawn,
              "middlegame " + std::to_string(kingPawn.scoreMiddlegame) + ", endgame " +
                  std::to_string(kingPawn.scoreEndgame) + ", " +

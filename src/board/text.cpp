@@ -1,5 +1,7 @@
 #include "board/text.h"
 
+#include <bit>
+
 namespace vardle {
 
 PieceCode pieceFromLetter(char letter) {
@@ -41,6 +43,17 @@ Square squareFromText(const char* text) {
     char file = text[0];
     if (file >= 'a' && file <= 'z') file = char(file - 'a' + 'A');
     return Square(uint8_t(uint8_t(file - 'A') << 4) + uint8_t(text[1] - '1'));
+}
+
+std::string squareSetText(Bitboard set) {
+    std::string text;
+    for (; set; set &= set - 1) {
+        const Square s = squareOfBit(std::countr_zero(set));
+        if (!text.empty()) text += ' ';
+        text += char('a' + fileOf(s));
+        text += char('1' + rankOf(s));
+    }
+    return text.empty() ? "-" : text;
 }
 
 void writeSquare(std::ostream& out, Square s) {

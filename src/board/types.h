@@ -57,6 +57,16 @@ constexpr CastleRights BlackQueenSide = 8;
 constexpr CastleRights WhiteCastling = WhiteKingSide | WhiteQueenSide;
 constexpr CastleRights BlackCastling = BlackKingSide | BlackQueenSide;
 constexpr CastleRights AllCastling = WhiteCastling | BlackCastling;
+// The castling rights of one colour.
+constexpr CastleRights shortCastleRight(Colour c) {
+    return c == White ? WhiteKingSide : BlackKingSide;
+}
+constexpr CastleRights longCastleRight(Colour c) {
+    return c == White ? WhiteQueenSide : BlackQueenSide;
+}
+constexpr CastleRights castleRightsOf(Colour c) {
+    return c == White ? WhiteCastling : BlackCastling;
+}
 
 constexpr bool onBoard(int s) {
     return (s & 0x88) == 0;
@@ -69,6 +79,22 @@ constexpr int rankOf(Square s) {
 }
 constexpr Square makeSquare(int file, int rank) {
     return Square(file << 4 | rank);
+}
+// The square of a Bitboard's bit.
+constexpr Square squareOfBit(int bit) {
+    return makeSquare(bit >> 3, bit & 7);
+}
+constexpr int FileA = 0, FileB = 1, FileC = 2, FileD = 3, FileE = 4, FileF = 5, FileG = 6,
+              FileH = 7;
+// a1 is dark.
+constexpr bool isDarkSquare(Square s) {
+    return ((fileOf(s) + rankOf(s)) & 1) == 0;
+}
+// King steps between two squares.
+constexpr int kingDistance(Square a, Square b) {
+    const int files = fileOf(a) - fileOf(b), ranks = rankOf(a) - rankOf(b);
+    const int df = files < 0 ? -files : files, dr = ranks < 0 ? -ranks : ranks;
+    return df > dr ? df : dr;
 }
 constexpr Colour colourOf(PieceCode p) {
     return Colour(p >> 3);

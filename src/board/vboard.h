@@ -241,4 +241,11 @@ class CVBoard {
     std::unique_ptr<uint32_t[]> history;
 };
 
+// Calls visit with the square of each piece of code p, in record order.
+template <typename Visit> void forEachPiece(const CVBoard& board, PieceCode p, Visit visit) {
+    const PieceRecord* records = board.records + colourOf(p) * 16;
+    for (uint16_t mask = board.pieces(p); mask; mask &= uint16_t(mask - 1))
+        visit(records[lowestBit(mask)].square);
+}
+
 } // namespace vardle

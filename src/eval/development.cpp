@@ -1,6 +1,9 @@
 // The opening: getting the king to safety and the minor pieces out, and control of the centre.
 #include "eval/evaluator.h"
-#include "eval/term_support.h"
+#include "eval/side_geometry.h"
+
+#include <algorithm>
+#include <array>
 
 namespace vardle {
 
@@ -19,8 +22,6 @@ int centreCount(Bitboard squares) {
 }
 
 template <Colour Us> int development(const CEvaluator& e) {
-    constexpr CastleRights ShortRight = Us == White ? 1 : 4;
-    constexpr CastleRights LongRight = Us == White ? 2 : 8;
     constexpr PieceCode OwnRook = pieceOf(Us, Rook);
     constexpr PieceCode OwnPawn = pieceOf(Us, Pawn);
     const CVBoard& b = *e.board;
@@ -31,7 +32,7 @@ template <Colour Us> int development(const CEvaluator& e) {
     int value = 0;
     const CastleRights rights = b.pState->castleRights;
     const Square king = b.kingSquare[Us];
-    if (!(rights & (ShortRight | LongRight))) {
+    if (!(rights & castleRightsOf(Us))) {
         const int file = fileOf(king);
         value += file <= FileC || file >= FileG ? p : -p;
         // A king that stepped aside instead of castling shuts its rook in.
@@ -40,9 +41,9 @@ template <Colour Us> int development(const CEvaluator& e) {
             (king == home(FileB) && on(FileA, 0) == OwnRook) ||
             (king == home(FileC) && (on(FileA, 0) == OwnRook || on(FileB, 0) == OwnRook)))
             value -= 25;
-    } else if (!(rights & ShortRight)) {
+    } else if (!(rights & shortCastleRight(Us))) {
         value -= p / 2;
-    } else if (!(rights & LongRight)) {
+    } else if (!(rights & longCastleRight(Us))) {
         value -= p / 4;
     }
 

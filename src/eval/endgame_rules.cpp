@@ -3,6 +3,7 @@
 // outright. Each pair of types is written once, Us being the side whose material the type
 // names first.
 #include "eval/evaluator.h"
+#include "eval/side_geometry.h"
 
 #include "board/global_tables.h"
 
@@ -13,24 +14,8 @@ namespace vardle {
 
 namespace {
 
-// a1 is dark.
-bool isDark(Square s) {
-    return ((fileOf(s) + rankOf(s)) & 1) == 0;
-}
-
-int distance(Square a, Square b) {
-    return std::max(std::abs(fileOf(a) - fileOf(b)), std::abs(rankOf(a) - rankOf(b)));
-}
-
-template <Colour Us> constexpr int Forward = Us == White ? 1 : -1;
-
-// The rank as Us counts it: 0 is Us's first rank.
-template <Colour Us> int relativeRank(Square s) {
-    return Us == White ? rankOf(s) : 7 - rankOf(s);
-}
-
 template <Colour Us> Square promotionSquare(int file) {
-    return makeSquare(file, Us == White ? 7 : 0);
+    return relativeSquare<Us>(file, 7);
 }
 
 uint8_t& cannotWin(CEvaluator& e, Colour c) {
@@ -49,14 +34,9 @@ Square firstSquare(const CVBoard& board, PieceCode p) {
 
 // Bishops on both colours of squares: the only bishops that can force mate.
 bool bishopsOnBothColours(const CVBoard& board, Colour c) {
-    const int base = c == Black ? 16 : 0;
     bool light = false, dark = false;
-    for (uint16_t mask = board.pieces(pieceOf(c, Bishop)); mask; mask &= uint16_t(mask - 1)) {
-        if (isDark(board.records[base + lowestBit(mask)].square))
-            dark = true;
-        else
-            light = true;
-    }
+    forEachPiece(board, pieceOf(c, Bishop),
+                 [&](Square s) { (isDarkSquare(s) ? dark : light) = true; });
     return light && dark;
 }
 
@@ -66,7 +46,7 @@ bool attacks(const CVBoard& board, PieceCode p, Square s) {
 }
 
 template <Colour Us> bool isPassed(const CEvaluator& e, Square s) {
-    return ((Us == White ? e.pawns.passedWhite : e.pawns.passedBlack) & SquareBit[s]) != 0;
+    return (e.pawns.passed(Us) & SquareBit[s]) != 0;
 }
 
 // Us: one bishop and no knight, with or without pawns; Them: no minor piece. Rook pawns with a
@@ -87,21 +67,21 @@ template <Colour Us> void wrongBishopRookPawns(CEvaluator& e) {
         return; // pawns on files b-g, on both rook files, or none
     const Square promotion = promotionSquare<Us>(file);
     const Square bishop = firstSquare(board, pieceOf(Us, Bishop));
-    if (isDark(bishop) == isDark(promotion)) return;
+    if (isDarkSquare(bishop) == isDarkSquare(promotion)) return;
 
     int x = 1;
     if (!isPassed<Us>(e, pawns.front[Us][file])) {
         // The rear enemy pawn of the file (the board's marker square when there is none) holds
         // the pawn up for a while.
         const Square t = pawns.rear[Them][file];
-        if (isDark(t) == isDark(bishop))
+        if (isDarkSquare(t) == isDarkSquare(bishop))
             x = 5 - relativeRank<Us>(t);
         else
-            x = distance(board.kingSquare[Us], t) - relativeRank<Us>(t) + 5;
+            x = kingDistance(board.kingSquare[Us], t) - relativeRank<Us>(t) + 5;
     }
     if (board.side == Them) ++x;
     x = std::max(x, 1);
-    if (distance(board.kingSquare[Them], promotion) <= x) cannotWin(e, Us) = 1;
+    if (kingDistance(board.kingSquare[Them], promotion) <= x) cannotWin(e, Us) = 1;
 }
 
 // Kings and pawns, only Us with pawns: rook pawns with the enemy king at the corner are drawn.
@@ -112,7 +92,7 @@ template <Colour Us> void pawnsAgainstKing(CEvaluator& e) {
     cannotWin(e, Them) = 1;
     if (files != 0x01 && files != 0x80) return;
     const Square promotion = promotionSquare<Us>(files == 0x01 ? 0 : 7);
-    if (distance(board.kingSquare[Them], promotion) <= 1) cannotWin(e, Us) = 1;
+    if (kingDistance(board.kingSquare[Them], promotion) <= 1) cannotWin(e, Us) = 1;
 }
 
 // Us: bishops only and no pawn; Them: pawns and no minor piece. Bishops of one colour cannot
@@ -137,21 +117,22 @@ template <Colour Us> void bishopPawnsAgainstBishop(CEvaluator& e) {
     // A rook pawn with the enemy king at its corner, the a-file tried first.
     for (int file : {0, 7}) {
         const Square corner = promotionSquare<Us>(file);
-        if (!(pawns.files[Us] & (1 << file)) || distance(board.kingSquare[Them], corner) > 1)
+        if (!(pawns.files[Us] & (1 << file)) || kingDistance(board.kingSquare[Them], corner) > 1)
             continue;
-        if (isDark(ourBishop) == isDark(corner)) return;
+        if (isDarkSquare(ourBishop) == isDarkSquare(corner)) return;
         if (pawns.nPawns[Us] == 1) {
             cannotWin(e, Us) = 1;
             return;
         }
-        if (isDark(firstSquare(board, theirBishop)) != isDark(corner)) return;
+        if (isDarkSquare(firstSquare(board, theirBishop)) != isDarkSquare(corner)) return;
         // The other pawn: on the first file from a to h, the corner's file left out.
         int other = 0;
         while (other < 8 && (other == file || !(pawns.files[Us] & (1 << other)))) ++other;
         if (other == 8) return;
         const Square q = promotionSquare<Us>(other);
         const Square beforeQ = Square(q - Forward<Us>);
-        const bool stopsOnQ = isDark(q) == isDark(corner) && attacks(board, theirBishop, q);
+        const bool stopsOnQ =
+            isDarkSquare(q) == isDarkSquare(corner) && attacks(board, theirBishop, q);
         const bool stopsBeforeQ =
             relativeRank<Us>(pawns.front[Us][other]) < 6 && attacks(board, theirBishop, beforeQ);
         if (stopsOnQ || stopsBeforeQ) cannotWin(e, Us) = 1;
@@ -160,7 +141,7 @@ template <Colour Us> void bishopPawnsAgainstBishop(CEvaluator& e) {
 
     // A single pawn the other bishop can take or blockade.
     if (pawns.nPawns[Us] != 1) return;
-    if (isDark(ourBishop) == isDark(firstSquare(board, theirBishop))) return;
+    if (isDarkSquare(ourBishop) == isDarkSquare(firstSquare(board, theirBishop))) return;
     const Square pawn = firstSquare(board, pieceOf(Us, Pawn));
     const int twoAhead = pawn + 2 * Forward<Us>;
     if ((attacks(board, theirBishop, pawn) && board.side == Them) ||
@@ -205,7 +186,8 @@ template <Colour Us> void knightPawnAgainstKing(CEvaluator& e) {
             theirKing != makeSquare(guardFile, rankOf(pawn)))
             return;
         const Square knight = firstSquare(board, pieceOf(Us, Knight));
-        if ((isDark(knight) != isDark(theirKing)) == (board.side == Them)) cannotWin(e, Us) = 1;
+        if ((isDarkSquare(knight) != isDarkSquare(theirKing)) == (board.side == Them))
+            cannotWin(e, Us) = 1;
         return;
     }
 }

@@ -95,6 +95,10 @@ class CEvaluator {
     uint8_t blackRookFiles = 0;
     uint8_t whiteKingFile = 0;
     uint8_t blackKingFile = 0;
+    // Each side's rooks in record order, as evalRooks visits them; evalRookLines starts from
+    // these instead of walking the records again.
+    Square rookSquares[2][16] = {};
+    uint8_t nRooks[2] = {};
     // The caches are probed only while set; stores are made regardless.
     uint8_t bUseHash = 1;
 

@@ -129,7 +129,7 @@ SideKingPawn kingAndPawns(const CVBoard& board, Bitboard passed, CastleRights ri
     for (const PieceRecord* r = board.listHead[Us]; r && typeOf(r->piece) == Pawn; r = r->next) {
         const Square p = r->square;
         const int rank = relativeRank<Us>(p);
-        const int front = p + Up<Us>;
+        const int front = p + Forward<Us>;
         if (passed & SquareBit[p]) {
             if (runsHome<Us>(board.side, enemyKing, p, king))
                 side.pawnEnding += UnstoppableBonus[rank];
@@ -156,9 +156,10 @@ SideKingPawn kingAndPawns(const CVBoard& board, Bitboard passed, CastleRights ri
             const bool kingBeside = std::abs(fileOf(king) - fileOf(p)) <= 1;
             if (rank == 5 && kingRank >= 5 && kingBeside) value += 25;
             if (rank == 6 && kingRank >= 6 && kingBeside) value += 50;
-            side.passedBase += value - distance(king, p) + 2 * distance(enemyKing, front);
+            side.passedBase += value - kingDistance(king, p) + 2 * kingDistance(enemyKing, front);
         }
-        if (kingAway) side.pawnEnding += -22 * distance(king, p) + 6 * distance(enemyKing, front);
+        if (kingAway)
+            side.pawnEnding += -22 * kingDistance(king, p) + 6 * kingDistance(enemyKing, front);
     }
 
     // The three squares in front of the king: a pawn there is best, one a rank further up
@@ -168,7 +169,7 @@ SideKingPawn kingAndPawns(const CVBoard& board, Bitboard passed, CastleRights ri
         if (!onBoard(q)) {
             side.shelter -= 12;
         } else if (squares[q] != OwnPawn) {
-            const int beyond = q + Up<Us>;
+            const int beyond = q + Forward<Us>;
             if (onBoard(beyond) && squares[beyond] != OwnPawn)
                 side.shelter -= (files & (1 << fileOf(Square(q)))) ? 30 : 55;
             else
@@ -178,15 +179,12 @@ SideKingPawn kingAndPawns(const CVBoard& board, Bitboard passed, CastleRights ri
     if (fileOf(king) == 3 || fileOf(king) == 4) side.shelter -= 20;
 
     // While the king may still castle, the pawns it would castle behind should stay at home.
-    constexpr CastleRights KingSide = Us == White ? 1 : 4;
-    constexpr CastleRights QueenSide = Us == White ? 2 : 8;
-    constexpr int SecondRank = Us == White ? 1 : 6;
-    if (rights & KingSide)
-        for (int f : {5, 6, 7})
-            if (squares[makeSquare(f, SecondRank)] != OwnPawn) side.middlegame -= 6;
-    if (rights & QueenSide)
-        for (int f : {0, 1})
-            if (squares[makeSquare(f, SecondRank)] != OwnPawn) side.middlegame -= 6;
+    if (rights & shortCastleRight(Us))
+        for (int f : {FileF, FileG, FileH})
+            if (squares[relativeSquare<Us>(f, 1)] != OwnPawn) side.middlegame -= 6;
+    if (rights & longCastleRight(Us))
+        for (int f : {FileA, FileB})
+            if (squares[relativeSquare<Us>(f, 1)] != OwnPawn) side.middlegame -= 6;
 
     // Kings far apart: each pawn on the enemy king's wing costs the more, the further back it
     // stands.
@@ -231,9 +229,8 @@ template <Colour Us> int outsidePasserBonus(const SideKingPawn& us) {
 template <Colour Us> bool rookPawnDraw(const CVBoard& board) {
     const uint8_t files = board.pPly->pawns.files[Us];
     const Square enemyKing = board.kingSquare[Us ^ 1];
-    constexpr int PromotionRank = Us == White ? 7 : 0;
-    return (files == 0x01 && distance(enemyKing, makeSquare(0, PromotionRank)) <= 1) ||
-           (files == 0x80 && distance(enemyKing, makeSquare(7, PromotionRank)) <= 1);
+    return (files == 0x01 && kingDistance(enemyKing, relativeSquare<Us>(FileA, 7)) <= 1) ||
+           (files == 0x80 && kingDistance(enemyKing, relativeSquare<Us>(FileH, 7)) <= 1);
 }
 
 } // namespace
@@ -251,8 +248,8 @@ void CEvaluator::computeKingPawn(KingPawnRecord* out) {
 
     for (int f = 0; f < 8; ++f) {
         const uint8_t bit = uint8_t(1 << f);
-        out->fileFlags[f] = uint8_t(((summary.files[White] & bit) ? 0 : 1) |
-                                    ((summary.files[Black] & bit) ? 0 : 2));
+        out->fileFlags[f] = uint8_t(((summary.files[White] & bit) ? 0 : noPawnOnFile(White)) |
+                                    ((summary.files[Black] & bit) ? 0 : noPawnOnFile(Black)));
     }
     const Square whiteKing = b.kingSquare[White], blackKing = b.kingSquare[Black];
     const int endgameWhite =

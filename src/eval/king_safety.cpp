@@ -17,6 +17,20 @@ constexpr std::array<int16_t, 15> KingDanger = {0,   12,  30,  55,  80,  120, 17
 // By the number of free squares around the king: 0, 1, 2, then 3 and more.
 constexpr std::array<int16_t, 4> KingFreedom = {80, 40, 20, 0};
 
+// The squares around each square of the board, for walks without bounds checks.
+struct KingZone {
+    uint8_t count = 0;
+    std::array<Square, 8> squares{};
+};
+constexpr std::array<KingZone, 128> KingZones = [] {
+    std::array<KingZone, 128> zones{};
+    for (int s = 0; s < 128; ++s)
+        if (onBoard(s))
+            for (int d : KingSteps)
+                if (onBoard(s + d)) zones[s].squares[zones[s].count++] = Square(s + d);
+    return zones;
+}();
+
 // Squares in front of the king of Us that neither a pawn nor a bishop of its own covers.
 template <Colour Us> int uncoveredFrontSquares(const CVBoard& board) {
     constexpr PieceCode OwnPawn = pieceOf(Us, Pawn), OwnBishop = pieceOf(Us, Bishop);
@@ -36,10 +50,11 @@ template <Colour Us> int uncoveredFrontSquares(const CVBoard& board) {
 template <Colour Us> uint32_t kingZoneAttacks(const CVBoard& board) {
     const uint16_t* ours = board.attacks[Us];
     const uint16_t* theirs = board.attacks[Us ^ 1];
+    const KingZone& zone = KingZones[board.kingSquare[Us]];
     uint32_t n = 0;
-    for (int d : KingSteps) {
-        const int q = board.kingSquare[Us] + d;
-        if (!onBoard(q) || !theirs[q]) continue;
+    for (int i = 0; i < zone.count; ++i) {
+        const Square q = zone.squares[i];
+        if (!theirs[q]) continue;
         const int attackers = bitCount(theirs[q]), defenders = bitCount(ours[q]);
         if (attackers >= defenders) n += uint32_t(attackers - defenders + 1);
     }
@@ -56,10 +71,11 @@ int shelterWeight(int shelter, uint32_t attacks) {
 // Squares around the king of Us it could step to: empty and not attacked.
 template <Colour Us> int freeKingSquares(const CVBoard& board) {
     const uint16_t* theirs = board.attacks[Us ^ 1];
+    const KingZone& zone = KingZones[board.kingSquare[Us]];
     int n = 0;
-    for (int d : KingSteps) {
-        const int q = board.kingSquare[Us] + d;
-        if (onBoard(q) && board.squares[q] == Empty && !theirs[q]) ++n;
+    for (int i = 0; i < zone.count; ++i) {
+        const Square q = zone.squares[i];
+        if (board.squares[q] == Empty && !theirs[q]) ++n;
     }
     return n;
 }
@@ -81,8 +97,10 @@ int16_t CEvaluator::evalKingSafety() {
     const uint32_t attacksOnWhite = kingZoneAttacks<White>(b) + nKingAttackBlack;
     const uint32_t attacksOnBlack = kingZoneAttacks<Black>(b) + nKingAttackWhite;
     const CastleRights rights = b.pState->castleRights;
-    if (!(rights & 3)) s += shelterWeight(kingPawn.shelterWhite, attacksOnWhite);
-    if (!(rights & 12)) s += shelterWeight(kingPawn.shelterBlack, attacksOnBlack);
+    if (!(rights & castleRightsOf(White)))
+        s += shelterWeight(kingPawn.shelterWhite, attacksOnWhite);
+    if (!(rights & castleRightsOf(Black)))
+        s += shelterWeight(kingPawn.shelterBlack, attacksOnBlack);
     return int16_t(int16_t(mat.phase * s) / 16 - kingDanger(attacksOnWhite) +
                    kingDanger(attacksOnBlack));
 }

@@ -1,11 +1,29 @@
 // Knights and bishops: their squares, outposts in the enemy's holes, pieces trapped in a
 // corner, the bishop pair, bishops hemmed in by their own pawns.
 #include "eval/evaluator.h"
-#include "eval/term_support.h"
+#include "eval/material_scale.h"
+#include "eval/side_geometry.h"
+
+#include <algorithm>
+#include <array>
 
 namespace vardle {
 
 namespace {
+
+// A table symmetric top to bottom, kept as its four rows: ranks 1 and 8, 2 and 7, 3 and 6,
+// 4 and 5.
+using EdgeTable = std::array<std::array<int8_t, 8>, 4>;
+
+// The same values by 0x88 square, for a direct lookup.
+using SquareTable = std::array<int8_t, 128>;
+constexpr SquareTable bySquare(const EdgeTable& table) {
+    SquareTable values{};
+    for (int file = 0; file < 8; ++file)
+        for (int rank = 0; rank < 8; ++rank)
+            values[makeSquare(file, rank)] = table[std::min(rank, 7 - rank)][file];
+    return values;
+}
 
 // clang-format off
 constexpr EdgeTable KnightTable = {{
@@ -32,15 +50,10 @@ constexpr SquareTable BishopSquares = bySquare(BishopTable);
 constexpr uint8_t OnLight = 1;
 constexpr uint8_t OnDark = 2;
 
-// The holes of the enemy's pawn structure are outposts for our pieces.
-template <Colour Us> Bitboard enemyHoles(const PawnRecord& pawns) {
-    return Us == White ? pawns.blackHoles : pawns.whiteHoles;
-}
-
 template <Colour Us> int knights(const CEvaluator& e) {
     constexpr Colour Them = Us ^ 1;
     const CVBoard& b = *e.board;
-    const Bitboard outposts = enemyHoles<Us>(e.pawns);
+    const Bitboard outposts = e.pawns.holes(Them);
     int value = 0;
     forEachPiece(b, pieceOf(Us, Knight), [&](Square s) {
         value += KnightSquares[s];
@@ -74,8 +87,9 @@ template <Colour Us> int trappedInCorner(const CVBoard& b, Square s) {
 // Square values, outposts and trapped bishops; colours gets the square colours the side's
 // bishops stand on.
 template <Colour Us> int bishopSquares(const CEvaluator& e, uint8_t& colours) {
+    constexpr Colour Them = Us ^ 1;
     const CVBoard& b = *e.board;
-    const Bitboard outposts = enemyHoles<Us>(e.pawns);
+    const Bitboard outposts = e.pawns.holes(Them);
     int value = 0;
     uint8_t found = 0;
     forEachPiece(b, pieceOf(Us, Bishop), [&](Square s) {
@@ -102,16 +116,10 @@ template <Colour Us> int bishopColours(const CEvaluator& e, const uint8_t (&colo
     // Unless the enemy has a bishop of the other colour: opposite bishops are valued by the
     // final scaling instead.
     if (!(colours[Them] & (light ? OnDark : OnLight))) {
-        const int ownPawns = Us == White ? (light ? p.whiteOnLight : p.whiteOnDark)
-                                         : (light ? p.blackOnLight : p.blackOnDark);
-        const int scale =
-            materialScale(Us == White ? e.mat.whiteMaterialIndex : e.mat.blackMaterialIndex);
-        value -= scale * ownPawns / 2;
+        value -= materialScale(e.mat.materialIndex(Us)) * p.pawnsOn(Us, light) / 2;
     }
     if (e.mat.phase == 1) {
-        const int theirPawns = Us == White ? (light ? p.blackOnLight : p.blackOnDark)
-                                           : (light ? p.whiteOnLight : p.whiteOnDark);
-        value += 3 * theirPawns;
+        value += 3 * p.pawnsOn(Them, light);
     }
     return value;
 }

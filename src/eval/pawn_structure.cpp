@@ -100,12 +100,10 @@ template <Colour Us> SideStructure pawnStructure(const CVBoard& board) {
     const uint8_t files = summary.files[Us];
     SideStructure side;
     for (Bitboard rest = summary.pawns[Us]; rest; rest &= rest - 1) {
-        const int bit = std::countr_zero(rest);
-        const int f = bit >> 3;
-        const Square s = makeSquare(f, bit & 7);
+        const Square s = squareOfBit(std::countr_zero(rest));
+        const int f = fileOf(s);
         side.score += PawnTable[relativeRank<Us>(s)][f];
-        // a1 is dark.
-        if ((f + rankOf(s)) % 2 == 0)
+        if (isDarkSquare(s))
             ++side.onDark;
         else
             ++side.onLight;
@@ -129,7 +127,7 @@ template <Colour Us> SideStructure pawnStructure(const CVBoard& board) {
             if (g >= 0 && g < 8 && (files & (1 << g)))
                 lowestNeighbour = std::min(lowestNeighbour, relativeRank<Us>(summary.rear[Us][g]));
         for (int rank = 1; rank <= 3; ++rank) {
-            const Square s = makeSquare(f, Us == White ? rank : 7 - rank);
+            const Square s = relativeSquare<Us>(f, rank);
             if (board.squares[s] != pieceOf(Us, Pawn) && lowestNeighbour >= rank)
                 side.holes |= SquareBit[s];
         }

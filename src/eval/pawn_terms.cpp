@@ -25,17 +25,12 @@ int weakPawnPenalty(int attackersMinusDefenders) {
 constexpr std::array<int16_t, 6> PassedBlocker = {0, 7, 8, 5, 0, 3};
 // clang-format on
 
-Square squareOfBit(int bit) {
-    return makeSquare(bit >> 3, bit & 7);
-}
-
 // The weak pawns of Us, in white's terms: by how they are attacked and defended, and more when
 // the square in front is a hole guarded by an enemy pawn on a file the enemy's rooks and
 // queens can use.
 template <Colour Us>
 int weakPawns(const CVBoard& board, Bitboard weak, Bitboard holes, const uint8_t* fileFlags) {
     constexpr Colour Them = Us ^ 1;
-    constexpr uint8_t NoEnemyPawn = Us == White ? 2 : 1;
     const uint16_t* ours = board.attacks[Us];
     const uint16_t* theirs = board.attacks[Them];
     const uint16_t heavy =
@@ -46,8 +41,9 @@ int weakPawns(const CVBoard& board, Bitboard weak, Bitboard holes, const uint8_t
     for (; weak; weak &= weak - 1) {
         const Square s = squareOfBit(std::countr_zero(weak));
         int penalty = weakPawnPenalty(bitCount(theirs[s]) - bitCount(ours[s]));
-        const int front = s + Up<Us>;
-        if ((fileFlags[fileOf(s)] & NoEnemyPawn) && onBoard(front) && (holes & SquareBit[front]) &&
+        const int front = s + Forward<Us>;
+        if ((fileFlags[fileOf(s)] & noPawnOnFile(Them)) && onBoard(front) &&
+            (holes & SquareBit[front]) &&
             (enemyPawnOn(s + step<Us>(-1, 2)) || enemyPawnOn(s + step<Us>(1, 2)))) {
             penalty += 7;
             if (heavy) {
@@ -76,8 +72,10 @@ int passedPawns(const CVBoard& board, Bitboard passed, int base, int defenderMat
     for (; passed; passed &= passed - 1) {
         const Square s = squareOfBit(std::countr_zero(passed));
         const int rank = relativeRank<Us>(s);
-        int value = board.squareExchangeValue(s) != 0 ? -25 : 3 * rank;
-        const int front = s + Up<Us>;
+        // A pawn the enemy does not attack cannot be lost to an exchange.
+        const bool enPrise = theirs[s] && board.squareExchangeValue(s) != 0;
+        int value = enPrise ? -25 : 3 * rank;
+        const int front = s + Forward<Us>;
         const PieceCode ahead = onBoard(front) ? board.squares[front] : Border;
         if (holdsColour(ahead, Them)) {
             value -= PassedBlocker[typeOf(ahead)];
@@ -88,7 +86,7 @@ int passedPawns(const CVBoard& board, Bitboard passed, int base, int defenderMat
         } else {
             // Each square ahead that the pawn's side controls at least as well, up to the first
             // piece: one of its own still counts, an enemy's does not.
-            for (int t = front; onBoard(t); t += Up<Us>) {
+            for (int t = front; onBoard(t); t += Forward<Us>) {
                 if (holdsColour(board.squares[t], Them)) break;
                 if (holdsColour(board.squares[t], Us)) {
                     value += 3;

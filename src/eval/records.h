@@ -52,6 +52,10 @@ struct MaterialRecord {
     uint8_t blackMaterialIndex;
 
     bool operator==(const MaterialRecord&) const = default;
+
+    int materialIndex(Colour c) const {
+        return c == White ? whiteMaterialIndex : blackMaterialIndex;
+    }
 };
 
 struct PawnRecord {
@@ -68,17 +72,31 @@ struct PawnRecord {
     int16_t score;
 
     bool operator==(const PawnRecord&) const = default;
+
+    Bitboard passed(Colour c) const { return c == White ? passedWhite : passedBlack; }
+    // The holes of a colour's pawn structure, the outposts of the other colour's pieces.
+    Bitboard holes(Colour c) const { return c == White ? whiteHoles : blackHoles; }
+    // The pawns of colour c on light or on dark squares.
+    int pawnsOn(Colour c, bool light) const {
+        return c == White ? (light ? whiteOnLight : whiteOnDark)
+                          : (light ? blackOnLight : blackOnDark);
+    }
 };
 
 // pawnEndingScore holds this value for a drawn pawn ending.
 constexpr int16_t DrawnPawnEnding = 22222;
+
+// The bit of KingPawnRecord::fileFlags set when the file holds no pawn of colour c.
+constexpr uint8_t noPawnOnFile(Colour c) {
+    return c == White ? 1 : 2;
+}
 
 struct KingPawnRecord {
     int16_t scoreMiddlegame;
     int16_t scoreEndgame;
     int16_t shelterWhite;
     int16_t shelterBlack;
-    uint8_t fileFlags[8]; // bit 0: no white pawn on the file, bit 1: no black pawn
+    uint8_t fileFlags[8]; // by file: noPawnOnFile(White) | noPawnOnFile(Black)
     int16_t passedBaseWhite;
     int16_t passedBaseBlack;
     int16_t pawnEndingScore;

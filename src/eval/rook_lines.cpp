@@ -1,7 +1,7 @@
 // Pins and skewers by rooks along ranks and files: a rook behind a piece that stands in front
 // of the enemy queen, king or an undefended rook.
 #include "eval/evaluator.h"
-#include "eval/term_support.h"
+#include "eval/material_scale.h"
 
 namespace vardle {
 
@@ -56,12 +56,14 @@ int evalRookPin(const CEvaluator& e, Square rook, Square pinned, Square target, 
     else if (between == TheirQueen)
         pattern += PinnedQueen;
     if (b.squareExchangeValue(pinned) < 0) pattern += PinnedEnPrise;
-    if ((b.attacks[Them][rook] & b.pieces(pieceOf(Them, Rook))) || b.squareExchangeValue(rook) < 0)
+    // A rook no enemy piece attacks is not en prise.
+    const uint16_t rookAttackers = b.attacks[Them][rook];
+    if ((rookAttackers & b.pieces(pieceOf(Them, Rook))) ||
+        (rookAttackers && b.squareExchangeValue(rook) < 0))
         pattern += PinnerThreatened;
     if (b.side == Us) pattern += PinnerToMove;
 
-    const int theirIndex = Us == White ? e.mat.blackMaterialIndex : e.mat.whiteMaterialIndex;
-    return materialScale(theirIndex) * PinTable[pattern] / 10;
+    return materialScale(e.mat.materialIndex(Them)) * PinTable[pattern] / 10;
 }
 
 // The enemy queen, the enemy king, or an enemy rook no enemy piece defends.
@@ -105,12 +107,13 @@ template <Colour Us> int rookLines(const CEvaluator& e) {
     if (!(ranks | files)) return 0;
 
     int value = 0;
-    forEachPiece(*e.board, pieceOf(Us, Rook), [&](Square rook) {
+    for (int i = 0; i < e.nRooks[Us]; ++i) {
+        const Square rook = e.rookSquares[Us][i];
         if (ranks >> rankOf(rook) & 1)
             value += pinAlong<Us>(e, rook, +16) + pinAlong<Us>(e, rook, -16);
         if (files >> fileOf(rook) & 1)
             value += pinAlong<Us>(e, rook, +1) + pinAlong<Us>(e, rook, -1);
-    });
+    }
     return value;
 }
 

@@ -1,9 +1,8 @@
 // Rooks and queens: rook squares, open files, rooks shut in, the seventh rank, rooks behind
 // passed pawns, and how strongly rooks and queens bear on the enemy king along the files.
 #include "eval/evaluator.h"
-#include "eval/term_support.h"
-
-#include <cstdlib>
+#include "eval/material_scale.h"
+#include "eval/side_geometry.h"
 
 namespace vardle {
 
@@ -24,11 +23,13 @@ constexpr std::array<std::array<int8_t, 8>, 8> RookTable = {{
 }};
 // clang-format on
 
-// File flags of the king-and-pawn record: the colour has no pawn on the file.
-template <Colour Us> constexpr uint8_t NoPawnOnFile = Us == White ? 1 : 2;
+// The bits of the king's file and the files beside it.
+unsigned kingFileAndBeside(Square king) {
+    return 7u << fileOf(king) >> 1;
+}
 
 template <Colour Us> int ownMaterialScale(const CEvaluator& e) {
-    return materialScale(Us == White ? e.mat.whiteMaterialIndex : e.mat.blackMaterialIndex);
+    return materialScale(e.mat.materialIndex(Us));
 }
 
 // No pawn of either colour stands ahead of the piece on s on its file, so the piece can bear
@@ -90,8 +91,8 @@ template <Colour Us> int behindPassers(const CEvaluator& e, Square s, uint16_t r
     const CVBoard& b = *e.board;
     const PawnSummary& pawns = b.pPly->pawns;
     const uint16_t* ours = b.attacks[Us];
-    const Bitboard ownPassed = Us == White ? e.pawns.passedWhite : e.pawns.passedBlack;
-    const Bitboard theirPassed = Us == White ? e.pawns.passedBlack : e.pawns.passedWhite;
+    const Bitboard ownPassed = e.pawns.passed(Us);
+    const Bitboard theirPassed = e.pawns.passed(Them);
     const int file = fileOf(s);
     const int rank = relativeRank<Us>(s);
     int value = 0;
@@ -112,10 +113,13 @@ template <Colour Us> int rooks(CEvaluator& e) {
     const uint16_t* ours = b.attacks[Us];
     const PieceRecord* records = b.records + Us * 16;
     const Square theirKing = b.kingSquare[Them];
-    const bool endgame = e.mat.phase < 6;
+    // Rooks behind passed pawns count in the endgame only.
+    const bool passers = e.mat.phase < 6 && (e.pawns.passedWhite | e.pawns.passedBlack);
+    const unsigned kingFiles = kingFileAndBeside(theirKing);
+    Square* squares = e.rookSquares[Us];
 
     // Kept here and stored once: a store through a byte may alias anything the loop reads.
-    uint8_t rookRanks = 0, rookFiles = 0;
+    uint8_t rookRanks = 0, rookFiles = 0, n = 0;
     uint32_t pressure = 0;
     int value = 0;
     int previous = -1;
@@ -123,6 +127,7 @@ template <Colour Us> int rooks(CEvaluator& e) {
     for (uint16_t remaining = b.pieces(pieceOf(Us, Rook)); remaining;
          remaining &= uint16_t(remaining - 1)) {
         const Square s = records[lowestBit(remaining)].square;
+        squares[n++] = s;
         const int file = fileOf(s);
         const int rank = relativeRank<Us>(s);
         rookRanks |= uint8_t(1 << rankOf(s));
@@ -132,19 +137,20 @@ template <Colour Us> int rooks(CEvaluator& e) {
         if (previous >= 0 && (ours[previous] & remaining)) value += 10;
 
         const uint8_t flags = e.kingPawn.fileFlags[file];
-        if (flags & NoPawnOnFile<Us>)
-            value += flags & NoPawnOnFile<Them> ? 20 : 8;
+        if (flags & noPawnOnFile(Us))
+            value += flags & noPawnOnFile(Them) ? 20 : 8;
         else if (file == FileA || file == FileH) [[unlikely]]
             value += shutInCorner<Us>(b, s);
 
-        if (std::abs(file - fileOf(theirKing)) <= 1) pressure += rookPressure<Us>(b, s, remaining);
+        if (kingFiles >> file & 1) pressure += rookPressure<Us>(b, s, remaining);
 
         if (rank == 6) [[unlikely]]
             value += relativeRank<Us>(theirKing) >= 6 ? 3 * ownMaterialScale<Us>(e) : 10;
 
-        if (endgame) value += behindPassers<Us>(e, s, remaining);
+        if (passers) value += behindPassers<Us>(e, s, remaining);
         previous = s;
     }
+    e.nRooks[Us] = n;
     (Us == White ? e.whiteRookRanks : e.blackRookRanks) = rookRanks;
     (Us == White ? e.whiteRookFiles : e.blackRookFiles) = rookFiles;
     (Us == White ? e.nKingAttackWhite : e.nKingAttackBlack) += pressure;
@@ -156,14 +162,14 @@ template <Colour Us> uint32_t queenPressure(const CVBoard& b) {
     constexpr Colour Them = Us ^ 1;
     const PieceRecord* records = b.records + Us * 16;
     const Square theirKing = b.kingSquare[Them];
+    const unsigned kingFiles = kingFileAndBeside(theirKing);
     uint32_t pressure = 0;
     // The queen being looked at and those not yet visited.
     for (uint16_t remaining = b.pieces(pieceOf(Us, Queen)); remaining;
          remaining &= uint16_t(remaining - 1)) {
         const Square s = records[lowestBit(remaining)].square;
         const int file = fileOf(s);
-        if (std::abs(file - fileOf(theirKing)) > 1 || !fileClearAhead<Us>(b.pPly->pawns, s))
-            continue;
+        if (!(kingFiles >> file & 1) || !fileClearAhead<Us>(b.pPly->pawns, s)) continue;
         const Square q = makeSquare(file, rankOf(theirKing));
         const uint16_t ours = b.attacks[Us][q];
         if ((ours & remaining) && bitCount(ours) > bitCount(b.attacks[Them][q]))

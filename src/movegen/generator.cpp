@@ -175,15 +175,13 @@ template <Colour Us> void CVBoard::generateQuiets() {
     if (!rights) return;
     constexpr Colour Them = Us ^ 1;
     const uint16_t* theirs = attacks[Them];
-    constexpr CastleRights ShortRight = Us == White ? WhiteKingSide : BlackKingSide;
-    constexpr CastleRights LongRight = Us == White ? WhiteQueenSide : BlackQueenSide;
     constexpr Move Short = Us == White ? WhiteCastleShort : BlackCastleShort;
     constexpr Move Long = Us == White ? WhiteCastleLong : BlackCastleLong;
     Square k = kingSquare[Us];
-    if ((rights & ShortRight) && squares[k + 16] == Empty && squares[k + 32] == Empty &&
+    if ((rights & shortCastleRight(Us)) && squares[k + 16] == Empty && squares[k + 32] == Empty &&
         !theirs[k + 16] && !theirs[k + 32])
         appendQuiet(Short);
-    if ((rights & LongRight) && squares[k - 16] == Empty && squares[k - 32] == Empty &&
+    if ((rights & longCastleRight(Us)) && squares[k - 16] == Empty && squares[k - 32] == Empty &&
         squares[k - 48] == Empty && !theirs[k - 16] && !theirs[k - 32])
         appendQuiet(Long);
 }

@@ -26,10 +26,6 @@ constexpr int RootDepthExtra = 60;
 // Re-search window steps: 100, 400, then the full bound.
 constexpr std::array<int, 2> ResearchStep = {100, 400};
 
-int kingDistance(Square a, Square b) {
-    return std::max(std::abs(fileOf(a) - fileOf(b)), std::abs(rankOf(a) - rankOf(b)));
-}
-
 } // namespace
 
 CSearchState::CSearchState()

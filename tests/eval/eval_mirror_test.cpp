@@ -1,14 +1,18 @@
 // The whole evaluation with the colours exchanged: every term of the breakdown, and the pawn
 // and king-pawn records behind them, turn into their mirror image.
-#include "record_fixture.h"
+#include "eval_fixture.h"
 
 #include <string>
 
 namespace vardle::testing {
 namespace {
 
-// Openings, middlegames with both kings castled or not, endgames with passed pawns and pure
-// pawn endings.
+// Openings, middlegames with both kings castled or not, rooks on open files and the seventh,
+// pins, outposts and trapped pieces, endgames with passed pawns and pure pawn endings.
+//
+// Left out: two rooks or two queens of one side on one file at squares the piece lists rank
+// alike. They are visited in board order for both colours, so the mirror changes which of them
+// comes first, and with it which count as the "remaining" pieces of the rook and queen terms.
 const char* const mirrorPositions[] = {
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
     "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
@@ -44,6 +48,14 @@ const char* const mirrorPositions[] = {
     "4k3/8/8/3PP3/8/8/8/r3K3 b - - 0 1",
     "2r3k1/5pp1/7p/2P5/1P6/P7/5PPP/6K1 w - - 0 1",
     "r3k3/1p6/8/2P5/8/8/8/4K2R w Kq - 0 1",
+    "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4",
+    "r1b1k2r/ppppnppp/8/4N3/2B5/8/PPP2PPP/RNB1K2R w KQkq - 0 1",
+    "6k1/1R3ppp/8/3P4/8/8/r4PPP/6K1 w - - 0 1",
+    "1r4k1/6pp/8/8/2b5/8/1B3PPP/3R2K1 b - - 0 1",
+    "4k3/8/3p4/4n3/1b6/8/4Q3/4R1K1 w - - 0 1",
+    "r3k2r/ppp2ppp/2nq4/4n3/8/2N2Q2/PPP2PPP/R3R1K1 w kq - 0 1",
+    // Bishops caught on a7 and at home on a8, a knight lost on h1.
+    "b2qk2r/B1p2ppp/1pP2n2/8/4P3/2N2N2/PP3PPP/R2QK2n w Qk - 0 1",
 };
 
 // A field of the original and its twin in the mirrored position.
@@ -77,6 +89,11 @@ TEST(EvalMirror, EveryTermMirrors) {
         expectNegated(a.development, b.development, "development");
         expectNegated(a.centreControl, b.centreControl, "centre control");
         expectNegated(a.rookLines, b.rookLines, "rook lines");
+        const CEvaluator& e = *original.evaluator;
+        const CEvaluator& f = *mirrored.evaluator;
+        EXPECT_EQ(e.nKingAttackWhite, f.nKingAttackBlack) << "pressure on the black king";
+        EXPECT_EQ(e.nKingAttackBlack, f.nKingAttackWhite) << "pressure on the white king";
+        EXPECT_EQ(e.bOppositeBishops, f.bOppositeBishops) << "opposite bishops";
         expectNegated(a.sum, b.sum, "sum");
         expectNegated(a.unscaled, b.unscaled, "after the endgame corrections");
         expectNegated(a.final, b.final, "final");

@@ -2,7 +2,7 @@
 // the kings' distances and their neighbours, and the pawn-ending score with outside passers,
 // rook-pawn draws and its saturation. Each case also runs with the colours exchanged.
 #include "eval/king_pawn.h"
-#include "record_fixture.h"
+#include "eval_fixture.h"
 
 #include <string>
 

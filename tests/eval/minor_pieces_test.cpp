@@ -1,32 +1,15 @@
 // Knights, bishops, development and the centre, each case checked on the position and on its
 // colour-mirrored twin (same value, opposite sign).
-#include "piece_terms_fixture.h"
+#include "eval_fixture.h"
 #include "support/board_helpers.h"
-
-#include <functional>
 
 namespace vardle::testing {
 namespace {
 
-struct Case {
-    const char* fen;
-    int expected;
-};
-
-using Term = std::function<int(const PieceTerms&)>;
-
-void expectBothColours(const Case& c, const Term& term) {
-    SCOPED_TRACE(c.fen);
-    EXPECT_EQ(term(pieceTerms(c.fen)), c.expected);
-    const std::string mirrored = mirrorFEN(c.fen);
-    SCOPED_TRACE(mirrored);
-    EXPECT_EQ(term(pieceTerms(mirrored)), -c.expected);
-}
-
 // Square values, the outpost bonus of phase points and the knight lost in the far corner.
 TEST(Knights, SquaresOutpostsAndTheCorner) {
-    const Term knights = [](const PieceTerms& t) { return t.knights; };
-    const Case cases[] = {
+    const auto knights = [](const PieceTerms& t) { return t.knights; };
+    const TermCase cases[] = {
         // Phase 1. Without black pawns every square of ranks 5..7 is an outpost (+1).
         {"4k3/8/8/8/8/8/8/N3K3 w - - 0 1", -20},
         {"4k3/8/8/8/8/2N5/1N6/4K3 w - - 0 1", 8 + 0},
@@ -37,7 +20,7 @@ TEST(Knights, SquaresOutpostsAndTheCorner) {
         {"4k2N/7p/8/8/8/8/8/4K3 w - - 0 1", -20 - 130},
         {"N3k3/1p6/8/8/8/8/8/4K3 w - - 0 1", -20},
     };
-    for (const Case& c : cases) expectBothColours(c, knights);
+    for (const TermCase& c : cases) expectBothColours(c, knights);
 }
 
 // A knight on e5 in black's holes at phase 16: 8 for the square, 16 for the outpost.
@@ -55,8 +38,8 @@ TEST(Knights, OutpostInTheEnemyHolesEarnsThePhase) {
 // Bishops: square values, outposts worth half the phase, trapped bishops, the pair, own pawns
 // on the bishop's colour, and the enemy pawns it can reach in the bare endgame.
 TEST(Bishops, SquaresTrapsPairAndPawns) {
-    const Term bishops = [](const PieceTerms& t) { return t.bishops; };
-    const Case cases[] = {
+    const auto bishops = [](const PieceTerms& t) { return t.bishops; };
+    const TermCase cases[] = {
         // Phase 1 with no pawns: square values only.
         {"4k3/8/8/8/2B5/8/8/4K3 w - - 0 1", 10},
         // The pair on c1 and f1.
@@ -86,7 +69,7 @@ TEST(Bishops, SquaresTrapsPairAndPawns) {
         // Both colours of bishops: the pair, no bad bishop, no phase-1 bonus.
         {"4k3/p7/8/3p1p2/2B5/8/8/2B1K3 w - - 0 1", 10 - 10 + 11},
     };
-    for (const Case& c : cases) expectBothColours(c, bishops);
+    for (const TermCase& c : cases) expectBothColours(c, bishops);
 }
 
 // Bishops of opposite colours set the flag and spare both sides the bad-bishop penalty; with
@@ -121,9 +104,9 @@ TEST(Bishops, OppositeColours) {
 // (n + m) p / 2 more when the queen has left), centre pawns blocked at home (2p). Black's
 // untouched camp costs it 16 + 10.
 TEST(Development, KingMinorPiecesAndBlockedPawns) {
-    const Term development = [](const PieceTerms& t) { return t.development; };
+    const auto development = [](const PieceTerms& t) { return t.development; };
     const int blackAtHome = -16 - 10;
-    const Case cases[] = {
+    const TermCase cases[] = {
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 0},
         // Castled king side: +16; knight b1 and bishop c1 still at home.
         {"rnbqkbnr/pppppppp/8/8/4P3/5N2/PPPPBPPP/RNBQ1RK1 w kq - 0 1", 16 - 8 - 5 - blackAtHome},
@@ -141,7 +124,7 @@ TEST(Development, KingMinorPiecesAndBlockedPawns) {
         // A knight in front of the d-pawn.
         {"rnbqkbnr/pppppppp/8/8/8/3N4/PPPPPPPP/R1BQKBNR w KQkq - 0 1", -32 - 8 - 10 - blackAtHome},
     };
-    for (const Case& c : cases) expectBothColours(c, development);
+    for (const TermCase& c : cases) expectBothColours(c, development);
 }
 
 // The weight grows with fewer pieces: one uncontested white attacker of e4 is worth 8 from
@@ -173,7 +156,7 @@ TEST(CentreControl, WeightsAndScaleByPhase) {
 // Real attacks: the e4 pawn holds d5 and f5 (2 each, weights 8 and 4); the two knights
 // contest d4 and e5 evenly. 24 at phase 16, 24 * 10 / 20 at phase 1.
 TEST(CentreControl, CountsTheAttackTables) {
-    const Term centre = [](const PieceTerms& t) { return t.centre; };
+    const auto centre = [](const PieceTerms& t) { return t.centre; };
     expectBothColours({"4k3/8/2n5/8/4P3/5N2/8/4K3 w - - 0 1", 12}, centre);
     PieceTermsSetup setup("4k3/8/2n5/8/4P3/5N2/8/4K3 w - - 0 1");
     setup.evaluator->mat.phase = 16;

@@ -1,6 +1,6 @@
 // The pawn record: square values, doubled and isolated pawns, the weak-pawn tests, passed
 // pawns, holes and square colours. Every case is also checked with the colours exchanged.
-#include "record_fixture.h"
+#include "eval_fixture.h"
 #include "support/board_helpers.h"
 
 #include <string>
@@ -66,10 +66,10 @@ TEST(PawnStructure, RecordsOfPawnCases) {
             const Bitboard passedBlack = mirrored ? mirrorSet(r.passedWhite) : r.passedBlack;
             const Bitboard weakBlack = mirrored ? mirrorSet(r.weakWhite) : r.weakBlack;
             EXPECT_EQ(mirrored ? -r.score : r.score, c.score);
-            EXPECT_EQ(squaresText(passedWhite), c.passedWhite);
-            EXPECT_EQ(squaresText(weakWhite), c.weakWhite);
-            EXPECT_EQ(squaresText(passedBlack), c.passedBlack);
-            EXPECT_EQ(squaresText(weakBlack), c.weakBlack);
+            EXPECT_EQ(squareSetText(passedWhite), c.passedWhite);
+            EXPECT_EQ(squareSetText(weakWhite), c.weakWhite);
+            EXPECT_EQ(squareSetText(passedBlack), c.passedBlack);
+            EXPECT_EQ(squareSetText(weakBlack), c.weakBlack);
         }
     }
 }
@@ -100,8 +100,8 @@ TEST(PawnStructure, Holes) {
         SCOPED_TRACE(c.fen);
         EvalSetup setup(c.fen);
         const PawnRecord r = pawnRecord(setup);
-        EXPECT_EQ(squaresText(r.whiteHoles), squaresText(holesExcept(White, c.notWhiteHoles)));
-        EXPECT_EQ(squaresText(r.blackHoles), squaresText(holesExcept(Black, c.notBlackHoles)));
+        EXPECT_EQ(squareSetText(r.whiteHoles), squareSetText(holesExcept(White, c.notWhiteHoles)));
+        EXPECT_EQ(squareSetText(r.blackHoles), squareSetText(holesExcept(Black, c.notBlackHoles)));
     }
 }
 

@@ -2,7 +2,7 @@
 // holes in front of a weak pawn, blockers, the promotion push, the free path and the scale
 // by the defender's material. Each case also runs with the colours exchanged.
 #include "eval/material_scale.h"
-#include "record_fixture.h"
+#include "eval_fixture.h"
 
 #include <string>
 

@@ -1,18 +1,13 @@
 // Rooks, the queens' and rooks' pressure on the enemy king's files, and pins along lines. Each
 // case is checked on the position and on its colour-mirrored twin.
-#include "piece_terms_fixture.h"
+#include "eval_fixture.h"
 
 namespace vardle::testing {
 namespace {
 
-struct Case {
-    const char* fen;
-    int expected;
-};
-
 // Phase 1 unless stated: the rook's material index 5 gives the scale 14.
 TEST(Rooks, SquaresFilesCornersSeventhAndPassers) {
-    const Case cases[] = {
+    const TermCase cases[] = {
         // d1 and f1 see each other: +10 for the second; both files open (+20 each).
         {"k7/8/8/8/8/8/8/3R1RK1 w - - 0 1", 4 + 2 + 10 + 20 + 20},
         {"k7/8/8/8/8/8/8/3RKR2 w - - 0 1", 4 + 2 + 20 + 20},
@@ -38,11 +33,8 @@ TEST(Rooks, SquaresFilesCornersSeventhAndPassers) {
         // black rooks have open files.
         {"r2qk2r/8/8/4P3/8/8/8/R2QR1K1 w - - 0 1", (0 + 20 + 4) - (20 + 20)},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.fen);
-        EXPECT_EQ(pieceTerms(c.fen).rooks, c.expected);
-        EXPECT_EQ(pieceTerms(mirrorFEN(c.fen)).rooks, -c.expected);
-    }
+    for (const TermCase& c : cases)
+        expectBothColours(c, [](const PieceTerms& t) { return t.rooks; });
 }
 
 // Pressure of rooks and queens on the king's files. A rook that attacks the square of its file
@@ -50,7 +42,7 @@ TEST(Rooks, SquaresFilesCornersSeventhAndPassers) {
 // the file, adding 1 for each own rook or queen passed and 1 (a queen 2) for arriving. Pawns
 // ahead on the file shut it out; pawns behind never do, nor does a file without pawns.
 TEST(Rooks, PressureOnTheKingsFiles) {
-    const Case cases[] = {
+    const TermCase cases[] = {
         {"4k3/8/8/8/8/8/8/4R1K1 b - - 0 1", 1},
         {"4k3/8/4p3/8/8/8/8/4R1K1 b - - 0 1", 0},
         {"4k3/8/8/8/4R3/4p3/8/6K1 b - - 0 1", 1},
@@ -71,7 +63,7 @@ TEST(Rooks, PressureOnTheKingsFiles) {
         // A queen whose attack is matched by a defender still walks up and arrives.
         {"4k3/3b4/8/8/8/8/8/4Q1K1 b - - 0 1", 2},
     };
-    for (const Case& c : cases) {
+    for (const TermCase& c : cases) {
         SCOPED_TRACE(c.fen);
         const PieceTerms t = pieceTerms(c.fen);
         EXPECT_EQ(t.pressureWhite, uint32_t(c.expected));
@@ -86,7 +78,7 @@ TEST(Rooks, PressureOnTheKingsFiles) {
 // Pins: MaterialScale of the pinned side's material index times the table entry of the
 // pattern, over 10. Black's pins are the exact mirror, every bit of the pattern included.
 TEST(RookLines, PinsAndSkewers) {
-    const Case cases[] = {
+    const TermCase cases[] = {
         // e1-e5-e8: the king behind a knight that d6 defends, white to move: pattern
         // 2 + 8 + 64 = 74, 16 * 30 / 10. Black to move: pattern 10, also 30.
         {"4k3/8/3p4/4n3/8/8/8/4R1K1 w - - 0 1", 48},
@@ -113,11 +105,8 @@ TEST(RookLines, PinsAndSkewers) {
         // An enemy rook in between is no pin either.
         {"4k3/8/8/4r3/8/8/8/4R1K1 w - - 0 1", 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.fen);
-        EXPECT_EQ(pieceTerms(c.fen).rookLines, c.expected);
-        EXPECT_EQ(pieceTerms(mirrorFEN(c.fen)).rookLines, -c.expected);
-    }
+    for (const TermCase& c : cases)
+        expectBothColours(c, [](const PieceTerms& t) { return t.rookLines; });
 }
 
 // Only the lines where a rook meets the enemy king or an enemy rook are searched: a queen
