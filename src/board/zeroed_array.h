@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -25,15 +26,19 @@ template <class T> ZeroedArray<T> allocateZeroed(size_t count) {
     return ZeroedArray<T>(static_cast<T*>(std::calloc(count, sizeof(T))));
 }
 
-// Empties the count entries of table: fresh zeroed memory in place of the old, which costs
-// nothing however large the table; where no fresh memory is to be had, the old is zeroed.
+// Empties the count entries of table. A large table gets fresh zeroed memory in place of the
+// old, which costs nothing however large it is; a small one, whose pages the search will touch
+// again soon, is zeroed where it stands (as is a large one when no fresh memory is to be had).
 template <class T> void zeroEntries(ZeroedArray<T>& table, size_t count) {
+    constexpr size_t LargeTableBytes = size_t(1) << 20;
     if (!table) return;
-    if (ZeroedArray<T> fresh = allocateZeroed<T>(count)) {
-        table = std::move(fresh);
-        return;
+    if (count * sizeof(T) >= LargeTableBytes) {
+        if (ZeroedArray<T> fresh = allocateZeroed<T>(count)) {
+            table = std::move(fresh);
+            return;
+        }
     }
-    for (size_t i = 0; i < count; ++i) table[i] = T{};
+    std::memset(static_cast<void*>(table.get()), 0, count * sizeof(T));
 }
 
 } // namespace vardle
