@@ -13,6 +13,20 @@ std::vector<std::string> splitWords(const std::string& line) {
     return words;
 }
 
+bool findCommand(std::vector<std::string>& words) {
+    static const char* const commands[] = {"uci",      "isready", "ucinewgame", "setoption",
+                                           "position", "go",      "stop",       "ponderhit",
+                                           "quit",     "debug",   "register"};
+    auto known = [](const std::string& w) {
+        return std::any_of(std::begin(commands), std::end(commands),
+                           [&](const char* c) { return w == c; });
+    };
+    auto first = std::find_if(words.begin(), words.end(), known);
+    if (first == words.end()) return false;
+    words.erase(words.begin(), first);
+    return true;
+}
+
 bool readInteger(const std::string& text, int64_t& out) {
     const char* first = text.data();
     const char* last = first + text.size();

@@ -10,6 +10,10 @@ namespace vardle::uci {
 
 std::vector<std::string> splitWords(const std::string& line);
 
+// Drops the words before the first command word, which the protocol says to skip; false, and
+// the words unchanged, when the line holds no command.
+bool findCommand(std::vector<std::string>& words);
+
 // "position startpos|fen <fields> [moves m1 m2 ...]".
 struct PositionCommand {
     bool valid = false; // neither startpos nor fen: nothing to set up
