@@ -93,21 +93,22 @@ GoCommand parseGo(const std::vector<std::string>& words) {
         int64_t value = 0;
         if (i + 1 >= words.size() || !readInteger(words[i + 1], value)) continue;
         ++i;
-        // A clock that went below zero is an empty clock.
+        // A clock that went below zero is an empty clock; one beyond any game is that long.
+        const int64_t ms = std::clamp<int64_t>(value, 0, MaxTimeMs);
         if (word == "wtime")
-            go.wtime = std::max<int64_t>(value, 0);
+            go.wtime = ms;
         else if (word == "btime")
-            go.btime = std::max<int64_t>(value, 0);
+            go.btime = ms;
         else if (word == "winc")
-            go.winc = std::max<int64_t>(value, 0);
+            go.winc = ms;
         else if (word == "binc")
-            go.binc = std::max<int64_t>(value, 0);
+            go.binc = ms;
         else if (word == "movestogo")
             go.movestogo = clampToInt(value, 0, 1000);
         else if (word == "depth")
             go.depth = clampToInt(value, 0, 1000);
         else if (word == "movetime")
-            go.movetime = std::max<int64_t>(value, 0);
+            go.movetime = ms;
         else if (word == "nodes")
             go.nodes = std::max<int64_t>(value, 0);
         else if (word == "mate")

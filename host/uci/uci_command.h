@@ -23,6 +23,10 @@ struct PositionCommand {
 };
 PositionCommand parsePosition(const std::vector<std::string>& words);
 
+// Times beyond this (some thirty-five years) are read as this, so that the time plan's
+// arithmetic on them stays within 64 bits.
+constexpr int64_t MaxTimeMs = int64_t(1) << 40;
+
 // "go" and its arguments; times in milliseconds, -1 when not given.
 struct GoCommand {
     int64_t wtime = -1, btime = -1;

@@ -166,6 +166,9 @@ TEST(UciInput, GarbageIsReportedOrIgnoredAndTheEngineCarriesOn) {
         {"go depth 2 searchmoves e2e4 d2d4", "info string searchmoves is not supported"},
         {"go nodes abc depth 2", ""},
         {"go movetime 99999999999999999999", ""},
+        {"go wtime 9223372036854775807 btime 9223372036854775807 winc 9223372036854775807 "
+         "binc 9223372036854775807 movetime 9223372036854775807",
+         ""},
     };
     for (const Case& c : cases) {
         engine.send(c.line);
