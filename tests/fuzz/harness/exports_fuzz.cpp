@@ -340,8 +340,8 @@ void analyse(FuzzedDataProvider& in) {
     search.tablebaseResult = in.ConsumeIntegralInRange(-40, 40);
     search.maxTablebasePieces = engineTablebasePieces;
     // Milliseconds per input: a search ends at the first report past these bounds.
-    search.safetyCallbacks = 3000;
-    search.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+    search.safetyCallbacks = 1000;
+    search.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(5);
     if (shadow.known) search.legal = shadow.position.legalMoves();
     // Without callbacks nothing can stop the search but its own limits: a small depth.
     if (!callbacksInstalled) {
