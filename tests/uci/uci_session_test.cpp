@@ -146,6 +146,8 @@ TEST(UciInput, GarbageIsReportedOrIgnoredAndTheEngineCarriesOn) {
         {"position fen", "info string position needs startpos or fen"},
         {"position fen not/a/fen w - - 0 1", "info string invalid FEN"},
         {"position fen 8/8/8/8/8/8/8/8 w - - 0 1", "info string invalid FEN"},
+        {std::string("position fen 4k3/8/8/8/8/8/8/3\0K3 w - - 0 1", 43),
+         "info string invalid FEN"},
         {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 9 9",
          "info string invalid FEN"},
         {"position fen QQQQQQQQ/QQQQQQQQ/8/8/8/8/8/k1K5 b - - 0 1",
