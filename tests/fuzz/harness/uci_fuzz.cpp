@@ -4,7 +4,8 @@
 // is done and the last search has been stopped (which sends what is still owed):
 //   - every line sent is one line of text;
 //   - every "go" got exactly one "bestmove", legal in the position of that go (or 0000 where it
-//     has no move), with a ponder move legal after it; every "isready" one "readyok";
+//     has no move), with a ponder move legal after it, and found by the engine (not the first
+//     legal move the adapter stands in with); every "isready" got one "readyok";
 //   - the plan of every "go" keeps the engine's clock within the GUI's;
 //   - nothing was written outside the log directory.
 // One session serves every input, as one adapter process serves a GUI for hours; each input
@@ -194,6 +195,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (line.find_first_of(std::string("\n\r\0", 3)) != std::string::npos)
             fail("output", "a line with a line break or NUL inside");
         if (line == "readyok") ++readyAnswers;
+        // The engine always reports a full line before it stops, so the adapter standing in
+        // with a move of its own means that the two held different positions.
+        if (line.find("no complete line reported") != std::string::npos)
+            fail("bestmove", "the engine's answer was not a legal move of the position");
         if (line.rfind("bestmove", 0) != 0) continue;
         if (answers >= searched.size()) fail("bestmove", "more answers than searches");
         checkAnswer(line, searched[answers++]);
