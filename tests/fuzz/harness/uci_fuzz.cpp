@@ -197,7 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (line == "readyok") ++readyAnswers;
         // The engine always reports a full line before it stops, so the adapter standing in
         // with a move of its own means that the two held different positions.
-        if (line.find("no complete line reported") != std::string::npos)
+        if (line.rfind("info string no complete line reported", 0) == 0)
             fail("bestmove", "the engine's answer was not a legal move of the position");
         if (line.rfind("bestmove", 0) != 0) continue;
         if (answers >= searched.size()) fail("bestmove", "more answers than searches");
