@@ -68,7 +68,8 @@ int promotionType(char letter) {
 int pieceFromLetter(char letter) {
     const char* found =
         std::strchr(PieceLetters + 1, std::toupper(static_cast<unsigned char>(letter)));
-    if (!found || letter == ' ') return 0;
+    // strchr finds the terminating zero too: a NUL in the text is no piece either.
+    if (!found || letter == ' ' || letter == '\0') return 0;
     int type = int(found - PieceLetters);
     return std::isupper(static_cast<unsigned char>(letter)) ? type : -type;
 }

@@ -13,6 +13,20 @@ std::vector<std::string> splitWords(const std::string& line) {
     return words;
 }
 
+bool findCommand(std::vector<std::string>& words) {
+    static const char* const commands[] = {"uci",      "isready", "ucinewgame", "setoption",
+                                           "position", "go",      "stop",       "ponderhit",
+                                           "quit",     "debug",   "register"};
+    auto known = [](const std::string& w) {
+        return std::any_of(std::begin(commands), std::end(commands),
+                           [&](const char* c) { return w == c; });
+    };
+    auto first = std::find_if(words.begin(), words.end(), known);
+    if (first == words.end()) return false;
+    words.erase(words.begin(), first);
+    return true;
+}
+
 bool readInteger(const std::string& text, int64_t& out) {
     const char* first = text.data();
     const char* last = first + text.size();
@@ -79,21 +93,22 @@ GoCommand parseGo(const std::vector<std::string>& words) {
         int64_t value = 0;
         if (i + 1 >= words.size() || !readInteger(words[i + 1], value)) continue;
         ++i;
-        // A clock that went below zero is an empty clock.
+        // A clock that went below zero is an empty clock; one beyond any game is that long.
+        const int64_t ms = std::clamp<int64_t>(value, 0, MaxTimeMs);
         if (word == "wtime")
-            go.wtime = std::max<int64_t>(value, 0);
+            go.wtime = ms;
         else if (word == "btime")
-            go.btime = std::max<int64_t>(value, 0);
+            go.btime = ms;
         else if (word == "winc")
-            go.winc = std::max<int64_t>(value, 0);
+            go.winc = ms;
         else if (word == "binc")
-            go.binc = std::max<int64_t>(value, 0);
+            go.binc = ms;
         else if (word == "movestogo")
             go.movestogo = clampToInt(value, 0, 1000);
         else if (word == "depth")
             go.depth = clampToInt(value, 0, 1000);
         else if (word == "movetime")
-            go.movetime = std::max<int64_t>(value, 0);
+            go.movetime = ms;
         else if (word == "nodes")
             go.nodes = std::max<int64_t>(value, 0);
         else if (word == "mate")

@@ -10,6 +10,10 @@ namespace vardle::uci {
 
 std::vector<std::string> splitWords(const std::string& line);
 
+// Drops the words before the first command word, which the protocol says to skip; false, and
+// the words unchanged, when the line holds no command.
+bool findCommand(std::vector<std::string>& words);
+
 // "position startpos|fen <fields> [moves m1 m2 ...]".
 struct PositionCommand {
     bool valid = false; // neither startpos nor fen: nothing to set up
@@ -18,6 +22,10 @@ struct PositionCommand {
     std::vector<std::string> moves;
 };
 PositionCommand parsePosition(const std::vector<std::string>& words);
+
+// Times beyond this (some thirty-five years) are read as this, so that the time plan's
+// arithmetic on them stays within 64 bits.
+constexpr int64_t MaxTimeMs = int64_t(1) << 40;
 
 // "go" and its arguments; times in milliseconds, -1 when not given.
 struct GoCommand {

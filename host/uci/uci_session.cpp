@@ -43,10 +43,14 @@ CUciSession::CUciSession() : options(engineOptionLines()) {
 }
 
 CUciSession::~CUciSession() {
-    runner.stop();
-    runner.waitForEngine();
+    finishSearch();
     VardleQuit();
     host::unloadGaviotaTables();
+}
+
+void CUciSession::finishSearch() {
+    runner.stop();
+    runner.waitForEngine();
 }
 
 void CUciSession::loadTablebases(bool announce) {
@@ -69,20 +73,10 @@ void CUciSession::buildEngine() {
 
 bool CUciSession::handle(const std::string& line) {
     std::vector<std::string> words = splitWords(line);
-    // Unknown words before a command are skipped, as the protocol asks.
-    static const char* const commands[] = {"uci",      "isready", "ucinewgame", "setoption",
-                                           "position", "go",      "stop",       "ponderhit",
-                                           "quit",     "debug",   "register"};
-    auto known = [](const std::string& w) {
-        return std::any_of(std::begin(commands), std::end(commands),
-                           [&](const char* c) { return w == c; });
-    };
-    auto first = std::find_if(words.begin(), words.end(), known);
-    if (first == words.end()) {
+    if (!findCommand(words)) {
         if (!words.empty()) sendLine("info string unknown command: " + echo(line));
         return true;
     }
-    words.erase(words.begin(), first);
     const std::string& command = words.front();
     if (command == "uci")
         uci();
@@ -214,8 +208,7 @@ void CUciSession::loadGameIntoEngine() {
 
 void CUciSession::go(const std::vector<std::string>& words) {
     // A go while a search still runs or owes its answer ends that search first.
-    runner.stop();
-    runner.waitForEngine();
+    finishSearch();
     applyWhenIdle();
 
     const GoCommand command = parseGo(words);

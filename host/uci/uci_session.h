@@ -23,6 +23,8 @@ class CUciSession {
 
     // False after "quit".
     bool handle(const std::string& line);
+    // Stops the search, if one runs, and waits for it to end; what is owed to the GUI is sent.
+    void finishSearch();
 
   private:
     void uci();

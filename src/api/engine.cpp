@@ -2,17 +2,30 @@
 // clearing the hash tables.
 #include "api/engine.h"
 
+#include "api/hash_budget.h"
+#include "api/machine_memory.h"
 #include "eval/evaluator.h"
 #include "search/search_hash.h"
 #include "search/search_state.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vardle {
 
+namespace {
+
+uint32_t machineHashCapMB() {
+    static const uint32_t cap = hashBudgetCapMB(physicalMemoryBytes());
+    return cap;
+}
+
+} // namespace
+
 CEngine::CEngine()
     : board(std::make_unique<CVBoard>()), evaluator(std::make_unique<CEvaluator>(board.get())),
-      searchHash(std::make_unique<CSearchHash>()), searchState(std::make_unique<CSearchState>()) {
+      searchHash(std::make_unique<CSearchHash>()), searchState(std::make_unique<CSearchState>()),
+      nHashCapMB(machineHashCapMB()) {
     // The search board starts where the host board does, so a search before any position call
     // still has a position and a key.
     loadSearchBoard();
@@ -34,7 +47,11 @@ int CEngine::initialise(int hashKB, const HostCallbacks* hostCallbacks, const ch
     logFormatted("%d threads possible\n", threads);
     // The host's table need not outlive the call. Without one, no report is sent.
     if (hostCallbacks) callbacks = *hostCallbacks;
-    nHashMB = hashKB < 1024 ? 1 : uint32_t(hashKB / 1024);
+    const uint32_t requestedMB = hashKB < 1024 ? 1 : uint32_t(hashKB / 1024);
+    nHashMB = std::min(requestedMB, nHashCapMB);
+    if (nHashMB < requestedMB)
+        logFormatted("Hash budget of %u MB is more than this machine can hold, capped at %u MB\n",
+                     requestedMB, nHashMB);
     const uint32_t kilobytes = setupHashtables();
     nMaxTablebasePieces = maxTablebasePieces;
     return int(kilobytes);

@@ -141,6 +141,8 @@ class CEngine final : public CHostBoard,
     std::unique_ptr<CSearchState> searchState;
 
     uint32_t nHashMB = 1;
+    // The largest budget this machine is given (hashBudgetCapMB of its memory, read once).
+    uint32_t nHashCapMB;
     HostCallbacks callbacks = {};
 
   private:

@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 
 using vardle::CEngine;
 
@@ -51,8 +52,10 @@ VARDLE_API int VARDLE_CALL VardleInit(int hashKB, const HostCallbacks* callbacks
         // A second call replaces the first engine as VardleQuit would have.
         destroyEngine();
         vardle::initGlobalTables();
-        // The evaluation's own start-up table; the board layer knows nothing of it.
-        vardle::buildKpkTable();
+        // The evaluation's own start-up table; the board layer knows nothing of it. It follows
+        // from the rules alone, so an engine started again keeps the one already built.
+        static std::once_flag kpkBuilt;
+        std::call_once(kpkBuilt, vardle::buildKpkTable);
         auto fresh = std::make_unique<CEngine>();
         const int kilobytes =
             fresh->initialise(hashKB, callbacks, logDir, maxTablebasePieces, logEnable, threads);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
+#include <limits>
 
 namespace vardle {
 
@@ -35,6 +37,13 @@ HashSplit splitHashBudget(uint64_t megabytes) {
     const uint64_t records = n < 2 ? 1 : std::min<uint64_t>(std::bit_floor(n), 1ull << MaxExponent);
 
     return HashSplit{uint32_t(1) << k, uint32_t(1) << m, uint32_t(records)};
+}
+
+uint32_t hashBudgetCapMB(uint64_t physicalBytes) {
+    constexpr uint64_t UnknownMachineMB = 1024;
+    constexpr uint64_t AddressableMB = std::numeric_limits<size_t>::max() / 2 >> 20;
+    const uint64_t halfMB = physicalBytes == 0 ? UnknownMachineMB : physicalBytes / 2 >> 20;
+    return uint32_t(std::clamp<uint64_t>(halfMB, 1, std::min(AddressableMB, MaxMegabytes)));
 }
 
 HashKilobytes hashKilobytes(const HashSplit& split) {

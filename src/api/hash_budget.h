@@ -33,6 +33,11 @@ struct HashKilobytes {
 // Kilobytes (rounded down per group) of tables of the given sizes.
 HashKilobytes hashKilobytes(const HashSplit& split);
 
+// The largest budget worth trying on a machine with physicalBytes of memory (0: unknown): half
+// of it, so that a host's typo cannot take the machine down, and never more than the address
+// space can hold. An unknown machine gets a modest 1024 MB.
+uint32_t hashBudgetCapMB(uint64_t physicalBytes);
+
 // Offers tryAllocate the split of the budget, halving the budget while it answers false, down
 // to one megabyte; the tables keep their proportions. reportRetry(from, to) is told of every
 // halving. Returns the budget of the last split offered.

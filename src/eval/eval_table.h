@@ -4,12 +4,10 @@
 #pragma once
 
 #include "board/types.h"
+#include "board/zeroed_array.h"
 
 #include <bit>
-#include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <new>
 
 namespace vardle {
 
@@ -24,27 +22,23 @@ template <class Record> class CEvalTable {
     using Entry = EvalTableEntry<Record>;
 
     // Allocates the largest power of two entries not above count that memory allows; when not
-    // even one entry can be had the table stays empty.
+    // even one entry can be had the table stays empty. Fresh entries are all zero, which no
+    // position's key matches.
     void init(uint32_t count) {
         entries.reset();
         nEntries = 0;
         indexMask = 0;
         uint32_t n = count == 0 ? 0 : std::bit_floor(count);
         while (n != 0) {
-            if (n <= SIZE_MAX / sizeof(Entry)) {
-                entries.reset(new (std::nothrow) Entry[n]);
-                if (entries) break;
-            }
+            entries = allocateZeroed<Entry>(n);
+            if (entries) break;
             n >>= 1;
         }
         nEntries = n;
         indexMask = n == 0 ? 0 : n - 1;
-        clear();
     }
 
-    void clear() {
-        for (uint32_t i = 0; i < nEntries; ++i) entries[i] = Entry{};
-    }
+    void clear() { zeroEntries(entries, nEntries); }
 
     bool probe(HashKey key, Record& out) const {
         if (nEntries == 0) return false;
@@ -65,7 +59,7 @@ template <class Record> class CEvalTable {
     uint32_t count() const { return nEntries; }
 
   private:
-    std::unique_ptr<Entry[]> entries;
+    ZeroedArray<Entry> entries;
     uint32_t nEntries = 0;
     uint32_t indexMask = 0;
 };

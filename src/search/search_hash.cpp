@@ -1,7 +1,5 @@
 #include "search/search_hash.h"
 
-#include <new>
-
 namespace vardle {
 
 void Hashentry::setBound(int alpha, int beta, int value, int plies, int ply, uint8_t marks) {
@@ -35,18 +33,18 @@ bool CSearchHash::resize(uint32_t count) {
     entries.reset();
     nEntries = 0;
     mask = 0;
+    generation = 127;
     if (count != 0) {
-        entries.reset(new (std::nothrow) Hashentry[count]);
+        entries = allocateZeroed<Hashentry>(count);
         if (!entries) return false;
         nEntries = count;
         mask = count - 1;
     }
-    clear();
     return true;
 }
 
 void CSearchHash::clear() {
-    for (uint32_t i = 0; i < nEntries; ++i) entries[i] = EmptyHashentry;
+    zeroEntries(entries, nEntries);
     generation = 127;
 }
 
@@ -54,7 +52,7 @@ bool CSearchHash::probe(HashKey key, Hashentry& out) const {
     if (nEntries == 0) return false;
     const Hashentry& slot = entries[keyHigh(key) & mask];
     if (slot.keyLow != keyLow(key) || slot.keyHigh != keyHigh(key)) return false;
-    if (slot.bound() == Hashentry::EmptySlot) return false;
+    if (slot.bound() == Hashentry::EmptySlot || slot.bound() == 0) return false;
     out = slot;
     return true;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "board/types.h"
+#include "board/zeroed_array.h"
 
 #include <cstdint>
 #include <memory>
@@ -51,9 +52,10 @@ class CSearchHash {
     CSearchHash(const CSearchHash&) = delete;
     CSearchHash& operator=(const CSearchHash&) = delete;
 
-    // Discards the table and allocates count empty entries (a power of two). False when the
-    // memory is not there; the table is then left without entries, where every probe misses
-    // and every store is dropped.
+    // Discards the table and allocates count empty entries (a power of two): fresh memory,
+    // all zero, which counts as empty as EmptyHashentry does. False when the memory is not
+    // there; the table is then left without entries, where every probe misses and every store
+    // is dropped.
     bool resize(uint32_t count);
     void clear();
     // Called before every search; 128 generations in turn.
@@ -65,7 +67,7 @@ class CSearchHash {
     uint8_t currentGeneration() const { return generation; }
 
   private:
-    std::unique_ptr<Hashentry[]> entries;
+    ZeroedArray<Hashentry> entries;
     uint32_t nEntries = 0;
     uint32_t mask = 0;
     uint8_t generation = 127;

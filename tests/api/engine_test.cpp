@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -87,6 +88,34 @@ TEST_F(Engine, InitialisationLogsWelcomeThreadsAndTheSplit) {
     EXPECT_EQ(engine->evaluator->materialTable.count(), 1024u);
     EXPECT_EQ(engine->nMaxTablebasePieces, 5);
     EXPECT_TRUE(received.messages.empty()) << "the split is not sent to the host";
+}
+
+TEST_F(Engine, BudgetsAreHeldToTheMachinesCap) {
+    // The cap of a small machine, so that the largest request costs nothing here.
+    struct Case {
+        int hashKB;
+        int expectedKB;
+        bool capped;
+    } cases[] = {
+        {2147483647, 5120 + 1536 + 896, true}, // the 8 MB split
+        {8 * 1024 + 1023, 5120 + 1536 + 896, false},
+        {0, 944, false},
+        {-1, 944, false},
+        {-2147483647 - 1, 944, false},
+    };
+    for (const Case& c : cases) {
+        TempDir caseDir;
+        auto fresh = std::make_unique<CEngine>();
+        fresh->nHashCapMB = 8;
+        EXPECT_EQ(fresh->initialise(c.hashKB, &Callbacks, caseDir.prefix().c_str(), 0, 1, 1),
+                  c.expectedKB)
+            << c.hashKB;
+        const std::vector<std::string> lines = readLines(fresh->log().name());
+        const bool logged = std::find(lines.begin(), lines.end(),
+                                      "Hash budget of 2097151 MB is more than this machine can "
+                                      "hold, capped at 8 MB") != lines.end();
+        EXPECT_EQ(logged, c.capped) << c.hashKB;
+    }
 }
 
 TEST_F(Engine, KeyHistoryRestartsAtIrreversibleMoves) {

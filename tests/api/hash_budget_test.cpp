@@ -1,7 +1,12 @@
 #include "api/hash_budget.h"
 
+#include "api/machine_memory.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -80,6 +85,26 @@ TEST(HashBudget, LargestHostBudgetStaysWithin32BitCounts) {
     EXPECT_LE(s.evalEntries, 1u << 31);
     EXPECT_LE(s.recordEntries, 1u << 31);
     EXPECT_LE(hashKilobytes(s).total, 2147483647u);
+}
+
+TEST(HashBudget, CapIsHalfTheMachineWithinTheAddressSpace) {
+    constexpr uint64_t GB = uint64_t(1) << 30;
+    const uint64_t addressableMB = std::numeric_limits<size_t>::max() / 2 >> 20;
+    struct Case {
+        uint64_t physicalBytes;
+        uint64_t capMB;
+    } cases[] = {
+        {24 * GB, 12 * 1024},
+        {GB + (uint64_t(3) << 20), 513}, // odd sizes round down
+        {uint64_t(1) << 20, 1},          // never below one megabyte
+        {0, 1024},                       // the system did not say
+        {~uint64_t(0), uint64_t(1) << 30},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(hashBudgetCapMB(c.physicalBytes), std::min(c.capMB, addressableMB))
+            << c.physicalBytes;
+    // This machine's answer is a real one.
+    EXPECT_GT(physicalMemoryBytes(), uint64_t(64) << 20);
 }
 
 } // namespace

@@ -152,6 +152,9 @@ TEST(ChessPositionFEN, MalformedOrIllegalTextIsRefused) {
         EXPECT_FALSE(position.setFEN(fen)) << fen;
         EXPECT_EQ(position.fen(), before) << fen;
     }
+    // A NUL inside a line from a GUI takes up a file but is no piece.
+    EXPECT_FALSE(position.setFEN(std::string("4k3/8/8/8/8/8/8/3\0K3 w - -", 26)));
+    EXPECT_EQ(position.fen(), before);
 }
 
 TEST(ChessPositionSAN, ReadsTheForms) {

@@ -36,7 +36,7 @@ class SearchHash : public ::testing::Test {
 
 TEST_F(SearchHash, EmptyTableMissesEverything) {
     Hashentry out;
-    EXPECT_FALSE(hash.probe(0, out)); // an empty slot carries key 0 but bound type 7
+    EXPECT_FALSE(hash.probe(0, out)); // an empty slot carries key 0 but no bound
     hash.store(entryFor(keyFor(3, 1), 5, Hashentry::Exact, 77));
     ASSERT_TRUE(hash.probe(keyFor(3, 1), out));
     EXPECT_EQ(out.score, 77);

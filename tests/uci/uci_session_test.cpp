@@ -146,6 +146,8 @@ TEST(UciInput, GarbageIsReportedOrIgnoredAndTheEngineCarriesOn) {
         {"position fen", "info string position needs startpos or fen"},
         {"position fen not/a/fen w - - 0 1", "info string invalid FEN"},
         {"position fen 8/8/8/8/8/8/8/8 w - - 0 1", "info string invalid FEN"},
+        {std::string("position fen 4k3/8/8/8/8/8/8/3\0K3 w - - 0 1", 43),
+         "info string invalid FEN"},
         {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 9 9",
          "info string invalid FEN"},
         {"position fen QQQQQQQQ/QQQQQQQQ/8/8/8/8/8/k1K5 b - - 0 1",
@@ -166,6 +168,9 @@ TEST(UciInput, GarbageIsReportedOrIgnoredAndTheEngineCarriesOn) {
         {"go depth 2 searchmoves e2e4 d2d4", "info string searchmoves is not supported"},
         {"go nodes abc depth 2", ""},
         {"go movetime 99999999999999999999", ""},
+        {"go wtime 9223372036854775807 btime 9223372036854775807 winc 9223372036854775807 "
+         "binc 9223372036854775807 movetime 9223372036854775807",
+         ""},
     };
     for (const Case& c : cases) {
         engine.send(c.line);
