@@ -5,6 +5,10 @@
 // moves and time losses there were. Exit status 1 when there was any.
 //
 //   vardle-soak [--games N] [--base-ms B] [--increment-ms I] [--seed S] [--engine PATH]
+//               [--openings FILE] [--no-stray]
+// With --openings, game n starts from line n of FILE (cycled; each line the moves of an
+// opening in coordinate form, an empty line the start position) instead of a few random
+// moves; --no-stray leaves out the random stops, so that the games are a fair match.
 #include "chess_position.h"
 
 #include <poll.h>
@@ -17,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <random>
@@ -156,29 +161,40 @@ struct Options {
     int64_t incrementMs = 50;
     unsigned seed = 1;
     std::string engine = "build/vardle-uci";
+    std::vector<std::vector<std::string>> openings; // empty: a few random moves
+    bool strayStops = true;
 };
 
 struct Tally {
     int games = 0, whiteWins = 0, blackWins = 0, draws = 0;
+    std::map<std::string, int> endings; // how the games ended: "mate", "threefold repetition"
     int crashes = 0, hangs = 0, illegalMoves = 0, timeLosses = 0;
     int moves = 0, strayReadies = 0, strayStops = 0, ponderHits = 0, ponderMisses = 0;
     int64_t leastClockLeftMs = INT64_MAX;
 };
 
+struct Ending {
+    std::string result; // "1-0", "0-1", "1/2"; empty while the game goes on
+    std::string reason;
+};
+
 // The way a game ends without a fault: mate, stalemate, fifty moves, threefold repetition,
 // bare kings or a king with one minor piece, or a long game adjudicated drawn.
-std::string gameOver(const ChessPosition& p, std::map<std::string, int>& seen, int plies) {
+Ending gameOver(const ChessPosition& p, std::map<std::string, int>& seen, int plies) {
     const std::string fen = p.fen();
     const std::vector<std::string> f = words(fen);
-    if (p.legalMoves().empty()) return p.inCheck() ? (p.whiteToMove() ? "0-1" : "1-0") : "1/2";
-    if (f.size() > 4 && std::atoi(f[4].c_str()) >= 100) return "1/2";
-    if (++seen[f[0] + f[1] + f[2] + f[3]] >= 3) return "1/2";
+    if (p.legalMoves().empty())
+        return p.inCheck() ? Ending{p.whiteToMove() ? "0-1" : "1-0", "mate"}
+                           : Ending{"1/2", "stalemate"};
+    if (f.size() > 4 && std::atoi(f[4].c_str()) >= 100) return {"1/2", "fifty moves"};
+    if (++seen[f[0] + f[1] + f[2] + f[3]] >= 3) return {"1/2", "threefold repetition"};
     std::string men;
     for (char c : f[0])
         if (std::isalpha(static_cast<unsigned char>(c)) && c != 'k' && c != 'K') men += c;
-    if (men.empty() || men == "N" || men == "B" || men == "n" || men == "b") return "1/2";
-    if (plies >= 400) return "1/2";
-    return "";
+    if (men.empty() || men == "N" || men == "B" || men == "n" || men == "b")
+        return {"1/2", "no mating material"};
+    if (plies >= 400) return {"1/2", "adjudicated at 400 plies"};
+    return {};
 }
 
 // Plays one game; faults are counted in the tally and end the game.
@@ -207,14 +223,25 @@ void playGame(const Options& o, int number, std::mt19937& random, Tally& tally) 
         }
     }
 
-    // A few random moves first, so that the games differ.
+    // The opening of this game, or a few random moves, so that the games differ.
     ChessPosition position;
     std::vector<std::string> moves;
-    for (int i = 0; i < 4; ++i) {
-        const std::vector<std::string> legal = position.legalMoves();
-        const std::string m = legal[random() % legal.size()];
-        position.play(m);
-        moves.push_back(m);
+    if (!o.openings.empty()) {
+        for (const std::string& m : o.openings[size_t(number - 1) % o.openings.size()]) {
+            if (!position.play(m)) {
+                std::fprintf(stderr, "game %d: the opening's move %s is illegal\n", number,
+                             m.c_str());
+                std::exit(2);
+            }
+            moves.push_back(m);
+        }
+    } else {
+        for (int i = 0; i < 4; ++i) {
+            const std::vector<std::string> legal = position.legalMoves();
+            const std::string m = legal[random() % legal.size()];
+            position.play(m);
+            moves.push_back(m);
+        }
     }
     auto movesText = [&](const std::vector<std::string>& list) {
         std::string text = "position startpos moves";
@@ -225,10 +252,10 @@ void playGame(const Options& o, int number, std::mt19937& random, Tally& tally) 
     int64_t clock[2] = {o.baseMs, o.baseMs};
     std::map<std::string, int> seen;
     std::optional<std::string> pondered[2]; // the move each side ponders on, if it does
-    std::string result;
+    Ending ending;
     for (int plies = int(moves.size());; ++plies) {
-        result = gameOver(position, seen, plies);
-        if (!result.empty()) break;
+        ending = gameOver(position, seen, plies);
+        if (!ending.result.empty()) break;
         const int us = position.whiteToMove() ? 0 : 1;
         Engine& engine = *side[us];
         const std::string go = "wtime " + std::to_string(clock[0]) + " btime " +
@@ -265,7 +292,7 @@ void playGame(const Options& o, int number, std::mt19937& random, Tally& tally) 
                 return;
             }
         }
-        if (random() % 16 == 0) {
+        if (o.strayStops && random() % 16 == 0) {
             usleep(useconds_t(random() % 30000));
             engine.send("stop");
             ++tally.strayStops;
@@ -323,19 +350,33 @@ void playGame(const Options& o, int number, std::mt19937& random, Tally& tally) 
     }
 
     ++tally.games;
-    if (result == "1-0") ++tally.whiteWins;
-    if (result == "0-1") ++tally.blackWins;
-    if (result == "1/2") ++tally.draws;
-    std::printf("game %d: %s in %zu plies (ponder: white %s, black %s), clocks %lld/%lld ms\n",
-                number, result.c_str(), moves.size(), ponder[0] ? "on" : "off",
-                ponder[1] ? "on" : "off", static_cast<long long>(clock[0]),
-                static_cast<long long>(clock[1]));
+    ++tally.endings[ending.reason];
+    if (ending.result == "1-0") ++tally.whiteWins;
+    if (ending.result == "0-1") ++tally.blackWins;
+    if (ending.result == "1/2") ++tally.draws;
+    std::printf("game %d: %s (%s) in %zu plies (ponder: white %s, black %s), clocks %lld/%lld "
+                "ms\n",
+                number, ending.result.c_str(), ending.reason.c_str(), moves.size(),
+                ponder[0] ? "on" : "off", ponder[1] ? "on" : "off",
+                static_cast<long long>(clock[0]), static_cast<long long>(clock[1]));
     std::fflush(stdout);
+}
+
+// One opening per line, its moves in coordinate form; an empty line is the start position.
+std::vector<std::vector<std::string>> readOpenings(const char* path) {
+    std::ifstream in(path);
+    if (!in) {
+        std::fprintf(stderr, "vardle-soak: cannot read %s\n", path);
+        std::exit(2);
+    }
+    std::vector<std::vector<std::string>> openings;
+    for (std::string line; std::getline(in, line);) openings.push_back(words(line));
+    return openings;
 }
 
 [[noreturn]] void usage() {
     std::fprintf(stderr, "usage: vardle-soak [--games N] [--base-ms B] [--increment-ms I] "
-                         "[--seed S] [--engine PATH]\n");
+                         "[--seed S] [--engine PATH] [--openings FILE] [--no-stray]\n");
     std::exit(2);
 }
 
@@ -345,6 +386,10 @@ int main(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--no-stray") {
+            o.strayStops = false;
+            continue;
+        }
         if (i + 1 >= argc) usage();
         const char* value = argv[++i];
         if (arg == "--games")
@@ -357,6 +402,8 @@ int main(int argc, char** argv) {
             o.seed = unsigned(std::strtoul(value, nullptr, 10));
         else if (arg == "--engine")
             o.engine = value;
+        else if (arg == "--openings")
+            o.openings = readOpenings(value);
         else
             usage();
     }
@@ -376,6 +423,8 @@ int main(int argc, char** argv) {
         tally.ponderHits, tally.ponderMisses, tally.strayReadies, tally.strayStops,
         static_cast<long long>(tally.leastClockLeftMs == INT64_MAX ? 0 : tally.leastClockLeftMs),
         static_cast<long long>(msSince(start) / 1000));
+    for (const auto& [reason, count] : tally.endings)
+        std::printf("%s: %d\n", reason.c_str(), count);
     std::printf("crashes %d, hangs %d, illegal moves %d, time losses %d\n", tally.crashes,
                 tally.hangs, tally.illegalMoves, tally.timeLosses);
     return tally.crashes + tally.hangs + tally.illegalMoves + tally.timeLosses == 0 ? 0 : 1;
