@@ -95,6 +95,15 @@ TEST(EvalTable, ResizeGivesTheRequestedCounts) {
     EXPECT_EQ(e.materialTable.count(), 1024u);
 }
 
+// Adds one to a score of the record stored under key, which must be there.
+template <typename Table, typename Record>
+void spoilStored(Table& table, HashKey key, int16_t Record::*score) {
+    Record r{};
+    ASSERT_TRUE(table.probe(key, r));
+    r.*score = int16_t(r.*score + 1);
+    table.store(key, r);
+}
+
 // The checked build compares the cached records with fresh ones on a sample of calls: a record
 // that no longer fits its key (as a wrong key or a stale entry would give) stops the program.
 TEST(CheckedBuild, ACachedRecordThatDiffersFromAFreshOneIsCaught) {
@@ -107,24 +116,15 @@ TEST(CheckedBuild, ACachedRecordThatDiffersFromAFreshOneIsCaught) {
         {"material",
          [](CEvaluator& e, const BoardState& state) {
              const HashKey key = HashKey(state.materialKey) << 32 | state.materialKey;
-             MaterialRecord r{};
-             ASSERT_TRUE(e.materialTable.probe(key, r));
-             r.score = int16_t(r.score + 1);
-             e.materialTable.store(key, r);
+             spoilStored(e.materialTable, key, &MaterialRecord::score);
          }},
         {"pawn",
          [](CEvaluator& e, const BoardState& state) {
-             PawnRecord r{};
-             ASSERT_TRUE(e.pawnTable.probe(state.pawnKey, r));
-             r.score = int16_t(r.score + 1);
-             e.pawnTable.store(state.pawnKey, r);
+             spoilStored(e.pawnTable, state.pawnKey, &PawnRecord::score);
          }},
         {"king-pawn",
          [](CEvaluator& e, const BoardState& state) {
-             KingPawnRecord r{};
-             ASSERT_TRUE(e.kingPawnTable.probe(state.pawnKingKey, r));
-             r.scoreMiddlegame = int16_t(r.scoreMiddlegame + 1);
-             e.kingPawnTable.store(state.pawnKingKey, r);
+             spoilStored(e.kingPawnTable, state.pawnKingKey, &KingPawnRecord::scoreMiddlegame);
          }},
     };
     for (const Case& c : cases) {
