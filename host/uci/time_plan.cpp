@@ -22,9 +22,10 @@ int64_t clockStopMs(int64_t remainingMs, int64_t incrementMs, int movesToGo, int
     const int64_t available = std::max<int64_t>(remainingMs - overheadMs, 1);
     const int64_t moves = movesToGo > 0 ? movesToGo : SuddenDeathMoves;
     const int64_t share = available * Reserve / (moves + Reserve - 1) + incrementMs;
-    // Once the increment carries the game, half of what is left stays as a cushion against
-    // the delays of a busy machine.
-    const int64_t cushion = movesToGo == 1 ? available : available / 2;
+    // Except on the last move before a control, two thirds of what is left stay as a cushion
+    // against the delays of a busy machine: once the increment carries the game, the clock
+    // settles near three increments above the overhead instead of running down to it.
+    const int64_t cushion = movesToGo == 1 ? available : available / 3;
     return std::max<int64_t>(std::min(share, cushion), 1);
 }
 
