@@ -104,6 +104,9 @@ Move CSearchState::findIIDMove(int depth, int alpha, int beta, bool allowNull) {
 }
 
 int CSearchState::search(int d, int A, int B, bool allowNull) {
+    // Both tables are read further down; their entries are fetched while the node gets going.
+    searchHash->prefetch(board->pState->fullKey);
+    evaluator->prefetch();
     const int p = board->ply;
     Move bestMove = BlankMove;
     pvTable->startNode(p);
