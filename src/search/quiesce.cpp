@@ -8,7 +8,7 @@
 namespace vardle {
 
 int CSearchState::quiesce(int a, int b) {
-    evaluator->prefetch();
+    evaluator->prefetch(board->pState->fullKey);
     const int p = board->ply;
     pvTable->startNode(p);
     if (board->canCaptureKing()) return ScoreKingCapture - p;
@@ -54,6 +54,7 @@ int CSearchState::quiesce(int a, int b) {
                 board->givesDiscoveredCheck(m) || board->pState->nPieces[them] < 5;
             if (!keep) continue;
         }
+        evaluator->prefetch(board->keyAfter(m));
         board->makeMove(m);
         int s = -quiesce(-b, -a);
         board->unmakeMove();
