@@ -21,6 +21,23 @@ run: build
 clean:
 	rm -rf $(BUILD)
 
+# ---- Profile-guided build (g++): an instrumented build searches the bench positions, then the
+# same directory is rebuilt with the profile it wrote. Output in build-pgo/ (vardle, vardle-uci,
+# libvardle.so); the ordinary build is untouched. ----
+.PHONY: pgo
+PGO_BUILD ?= build-pgo
+PGO_TRAINING_DEPTH ?= 8
+
+pgo:
+	rm -rf $(PGO_BUILD)
+	cmake -S . -B $(PGO_BUILD) -DCMAKE_BUILD_TYPE=Release -DVARDLE_TESTS=OFF \
+		-DCMAKE_CXX_FLAGS="-fprofile-generate -fprofile-update=single" $(CMAKE_FLAGS)
+	cmake --build $(PGO_BUILD) -j $(JOBS) --target vardle vardle-uci
+	$(PGO_BUILD)/vardle bench $(PGO_TRAINING_DEPTH) > /dev/null 2>&1
+	cmake -S . -B $(PGO_BUILD) -DCMAKE_CXX_FLAGS="-fprofile-use -fprofile-partial-training -Wno-missing-profile"
+	cmake --build $(PGO_BUILD) -j $(JOBS) --target vardle vardle-uci
+	$(PGO_BUILD)/vardle bench | tail -2
+
 # ---- Installation on Linux: the library, its header, vardle.pc and the two programs ----
 .PHONY: install
 PREFIX ?= /usr/local

@@ -155,6 +155,28 @@ void CVBoard::removeCapturedPiece(Square s, Colour victim, bool rayChange) {
     unlinkPiece(index, victim);
 }
 
+HashKey CVBoard::keyAfter(Move m) const {
+    HashKey key = pState->fullKey;
+    if (pState->epSquare) key ^= enPassantKey(pState->epSquare);
+    if (m.isCastling()) {
+        const PieceCode rook = PieceCode((m.piece & BlackBit) | Rook);
+        const bool kingSide = m.from < m.to;
+        key ^= pieceKey(rook, Square(kingSide ? m.to + 16 : m.to - 32)) ^
+               pieceKey(rook, Square(kingSide ? m.from + 16 : m.from - 16));
+    } else if (m.isEnPassant()) {
+        const PieceCode victim = PieceCode(m.piece ^ BlackBit); // the other side's pawn
+        key ^= pieceKey(victim, Square(colourOf(m.piece) == White ? m.to - 1 : m.to + 1));
+    } else if (m.isCapture()) {
+        key ^= pieceKey(m.captured(), m.to);
+    }
+    if (!(m == NullMove)) {
+        const PieceCode moved = m.isPromotion() ? PieceCode((m.piece & BlackBit) | Pawn) : m.piece;
+        key ^= pieceKey(moved, m.from) ^ pieceKey(m.piece, m.to);
+    }
+    // The side to move after m is the opponent.
+    return side == White ? key | SideToMoveBit : key & ~SideToMoveBit;
+}
+
 void CVBoard::makeMove(Move m) {
     ++nNodes;
     ++ply;

@@ -141,6 +141,9 @@ class CVBoard {
     void makeMove(Move m);
     void unmakeMove();
     void toggleAttacks(Square s, bool occupancyUnchanged);
+    // The key of the position after m, to fetch table entries before the move is made. It
+    // leaves out the castling rights m takes away and an en passant square it creates.
+    HashKey keyAfter(Move m) const;
     void unlinkPiece(int recordIndex, Colour colour);
 
     // Attack, pin and check queries.

@@ -11,19 +11,53 @@
 #include <type_traits>
 #include <utility>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace vardle {
 
+// Tables from this size up start on a large-page boundary and ask the system for large pages:
+// a probe of a big table then seldom misses the address translation cache as well as the data
+// cache.
+constexpr size_t LargePageBytes = size_t(2) << 20;
+
+// Frees the block the table was cut from; the table itself may start further in.
 struct FreeMemory {
-    void operator()(void* p) const { std::free(p); }
+    void* block = nullptr;
+    void operator()(void*) const { std::free(block); }
 };
 
 template <class T> using ZeroedArray = std::unique_ptr<T[], FreeMemory>;
 
+namespace detail {
+
+// Zeroed memory of the given size, at a large-page boundary when the size calls for it.
+inline ZeroedArray<unsigned char> allocateZeroedBytes(size_t bytes) {
+    const bool bLarge = bytes >= LargePageBytes && bytes <= SIZE_MAX - LargePageBytes;
+    void* block = std::calloc(bLarge ? bytes + LargePageBytes : bytes, 1);
+    if (!block) return nullptr;
+    auto* start = static_cast<unsigned char*>(block);
+    if (bLarge) {
+        const uintptr_t address = reinterpret_cast<uintptr_t>(block);
+        start += (LargePageBytes - address % LargePageBytes) % LargePageBytes;
+#if defined(__linux__)
+        madvise(start, bytes - bytes % LargePageBytes, MADV_HUGEPAGE);
+#endif
+    }
+    return ZeroedArray<unsigned char>(start, FreeMemory{block});
+}
+
+} // namespace detail
+
 // count entries of zero bytes; empty when the memory is not there.
 template <class T> ZeroedArray<T> allocateZeroed(size_t count) {
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+    static_assert(alignof(T) <= alignof(std::max_align_t));
     if (count == 0 || count > SIZE_MAX / sizeof(T)) return nullptr;
-    return ZeroedArray<T>(static_cast<T*>(std::calloc(count, sizeof(T))));
+    ZeroedArray<unsigned char> bytes = detail::allocateZeroedBytes(count * sizeof(T));
+    const FreeMemory owner = bytes.get_deleter();
+    return ZeroedArray<T>(reinterpret_cast<T*>(bytes.release()), owner);
 }
 
 // Empties the count entries of table. A large table gets fresh zeroed memory in place of the
@@ -39,6 +73,16 @@ template <class T> void zeroEntries(ZeroedArray<T>& table, size_t count) {
         }
     }
     std::memset(static_cast<void*>(table.get()), 0, count * sizeof(T));
+}
+
+// Asks for the cache line of an entry that is about to be read, so that the wait for memory
+// overlaps the work done before the read.
+inline void prefetchEntry(const void* entry) {
+#if defined(__GNUC__)
+    __builtin_prefetch(entry);
+#else
+    (void)entry;
+#endif
 }
 
 } // namespace vardle

@@ -48,6 +48,10 @@ template <class Record> class CEvalTable {
         return true;
     }
 
+    void prefetch(HashKey key) const {
+        if (nEntries != 0) prefetchEntry(&entries[vardle::keyHigh(key) & indexMask]);
+    }
+
     void store(HashKey key, const Record& data) {
         if (nEntries == 0) return;
         Entry& e = entries[vardle::keyHigh(key) & indexMask];

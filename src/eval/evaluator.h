@@ -67,6 +67,8 @@ class CEvaluator {
     // The score of the board's position from white's point of view, also written to *out.
     // alpha and beta are the caller's window in white's terms; every call evaluates fully.
     int16_t evaluate(int16_t alpha, int16_t beta, int16_t* out);
+    // Starts fetching the final-score entry of the position of the given key ahead of evaluate.
+    void prefetch(HashKey key) const { evalTable.prefetch(key); }
 
     // Fills a material record from the piece counts of the board.
     void computeMaterial(MaterialRecord* out) const;

@@ -1,5 +1,6 @@
 // Quiescence: stand pat on the evaluation, then captures with delta pruning; in check the
 // evasions decide whether standing pat is allowed.
+#include "eval/evaluator.h"
 #include "search/search_state.h"
 
 #include <cstdlib>
@@ -7,6 +8,7 @@
 namespace vardle {
 
 int CSearchState::quiesce(int a, int b) {
+    evaluator->prefetch(board->pState->fullKey);
     const int p = board->ply;
     pvTable->startNode(p);
     if (board->canCaptureKing()) return ScoreKingCapture - p;
@@ -52,6 +54,7 @@ int CSearchState::quiesce(int a, int b) {
                 board->givesDiscoveredCheck(m) || board->pState->nPieces[them] < 5;
             if (!keep) continue;
         }
+        evaluator->prefetch(board->keyAfter(m));
         board->makeMove(m);
         int s = -quiesce(-b, -a);
         board->unmakeMove();

@@ -61,6 +61,9 @@ class CSearchHash {
     // Called before every search; 128 generations in turn.
     void newSearch() { generation = generation == 0 ? 127 : uint8_t(generation - 1); }
     bool probe(HashKey key, Hashentry& out) const;
+    void prefetch(HashKey key) const {
+        if (nEntries != 0) prefetchEntry(&entries[keyHigh(key) & mask]);
+    }
     void store(const Hashentry& entry);
 
     uint32_t count() const { return nEntries; }

@@ -104,6 +104,9 @@ Move CSearchState::findIIDMove(int depth, int alpha, int beta, bool allowNull) {
 }
 
 int CSearchState::search(int d, int A, int B, bool allowNull) {
+    // Both tables are read further down; their entries are fetched while the node gets going.
+    searchHash->prefetch(board->pState->fullKey);
+    evaluator->prefetch(board->pState->fullKey);
     const int p = board->ply;
     Move bestMove = BlankMove;
     pvTable->startNode(p);
@@ -338,6 +341,9 @@ int CSearchState::search(int d, int A, int B, bool allowNull) {
                 }
                 continue;
             }
+            const HashKey childKey = board->keyAfter(m);
+            searchHash->prefetch(childKey);
+            evaluator->prefetch(childKey);
             board->makeMove(m);
             bool scouted = false;
             if (d >= 4 * OnePly && d <= 6 * OnePly && !board->inCheck() && ext == 0 && !inCheck &&

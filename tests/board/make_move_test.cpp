@@ -91,6 +91,33 @@ TEST(MakeMove, EveryKindOfMoveIsTakenBackExactly) {
     }
 }
 
+// The key told ahead of a move is the key the move makes, save where the move takes castling
+// rights away or leaves an en passant square behind.
+TEST(MakeMove, KeyAfterIsTheKeyTheMoveMakes) {
+    const char* const fens[] = {
+        Kiwipete,
+        "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1",
+        "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1",
+        "4k3/8/8/8/Pp6/8/8/4K3 b - a3 0 1",
+        "r3k3/1P6/8/8/8/8/8/4K3 w - - 0 1",
+        "4k3/8/8/8/8/8/1p6/R3K3 b - - 0 1",
+    };
+    for (const char* fen : fens) {
+        auto board = boardFromFEN(fen);
+        std::vector<Move> moves = testing::legalMoves(*board);
+        moves.push_back(NullMove);
+        for (Move m : moves) {
+            const HashKey told = board->keyAfter(m);
+            const CastleRights rights = board->pState->castleRights;
+            board->makeMove(m);
+            if (board->pState->castleRights == rights && board->pState->epSquare == 0) {
+                EXPECT_EQ(told, board->pState->fullKey) << fen << " " << testing::moveText(m);
+            }
+            board->unmakeMove();
+        }
+    }
+}
+
 TEST(MakeMove, CaptureStoresTheVictimsRecord) {
     auto board = boardFromFEN(Kiwipete);
     int victim = board->indexMap[sq("f7")];
