@@ -24,8 +24,7 @@ CEngine* engine() {
 
 void destroyEngine() {
     CEngine* old = theEngine.exchange(nullptr, std::memory_order_acq_rel);
-    if (!old) return;
-    vardle::freeGlobalTables();
+    // The lookup tables stay for the next engine.
     delete old;
 }
 
@@ -51,11 +50,14 @@ VARDLE_API int VARDLE_CALL VardleInit(int hashKB, const HostCallbacks* callbacks
     try {
         // A second call replaces the first engine as VardleQuit would have.
         destroyEngine();
-        vardle::initGlobalTables();
-        // The evaluation's own start-up table; the board layer knows nothing of it. It follows
-        // from the rules alone, so an engine started again keeps the one already built.
-        static std::once_flag kpkBuilt;
-        std::call_once(kpkBuilt, vardle::buildKpkTable);
+        // The lookup tables follow from fixed seeds and the rules alone, so an engine started
+        // again keeps the ones already built; the evaluation's own table (KPK) is built apart,
+        // as the board layer knows nothing of it.
+        static std::once_flag tablesBuilt;
+        std::call_once(tablesBuilt, [] {
+            vardle::initGlobalTables();
+            vardle::buildKpkTable();
+        });
         auto fresh = std::make_unique<CEngine>();
         const int kilobytes =
             fresh->initialise(hashKB, callbacks, logDir, maxTablebasePieces, logEnable, threads);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace vardle {
 
@@ -42,8 +43,8 @@ void initPlyRecord(PlyRecord& record) {
 } // namespace
 
 CPawnSummaryCache::CPawnSummaryCache(uint32_t count)
-    : entries(new PawnSummaryEntry[count]), nEntries(count), indexMask(count - 1) {
-    clear();
+    : entries(allocateZeroed<PawnSummaryEntry>(count)), nEntries(count), indexMask(count - 1) {
+    if (!entries) throw std::bad_alloc();
 }
 
 const PawnSummary* CPawnSummaryCache::probe(HashKey key) const {

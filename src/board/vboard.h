@@ -18,6 +18,7 @@
 
 #include "board/global_tables.h"
 #include "board/types.h"
+#include "board/zeroed_array.h"
 
 #include <cstdint>
 #include <memory>
@@ -68,7 +69,7 @@ class CPawnSummaryCache {
     void clear();
 
   private:
-    std::unique_ptr<PawnSummaryEntry[]> entries;
+    ZeroedArray<PawnSummaryEntry> entries;
     uint32_t nEntries;
     uint32_t indexMask;
 };

@@ -6,18 +6,23 @@
 #include "search/search_state.h"
 
 #include <array>
+#include <cstring>
+#include <new>
 
 namespace vardle {
 
 void CPerpetualHash::resize(uint32_t count) {
-    entries.reset(new PerpetualEntry[count]);
+    entries = allocateZeroed<PerpetualEntry>(count);
+    if (!entries) throw std::bad_alloc();
     nEntries = count;
     mask = count - 1;
-    clear();
+    bStored = false;
 }
 
 void CPerpetualHash::clear() {
-    for (uint32_t i = 0; i < nEntries; ++i) entries[i] = PerpetualEntry{0, 0, 0, 0, 0};
+    if (!bStored) return;
+    std::memset(static_cast<void*>(entries.get()), 0, sizeof(PerpetualEntry) * nEntries);
+    bStored = false;
 }
 
 bool CPerpetualHash::probe(HashKey key, PerpetualEntry& out) const {
@@ -28,6 +33,7 @@ bool CPerpetualHash::probe(HashKey key, PerpetualEntry& out) const {
 }
 
 void CPerpetualHash::store(HashKey key, int score, int depth, Square square) {
+    bStored = true;
     entries[keyHigh(key) & mask] =
         PerpetualEntry{keyLow(key), keyHigh(key), int16_t(score), int16_t(depth), square};
 }

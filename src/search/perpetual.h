@@ -3,9 +3,9 @@
 #pragma once
 
 #include "board/types.h"
+#include "board/zeroed_array.h"
 
 #include <cstdint>
-#include <memory>
 
 namespace vardle {
 
@@ -21,7 +21,7 @@ struct PerpetualEntry {
 
 class CPerpetualHash {
   public:
-    // count is a power of two.
+    // count is a power of two; throws std::bad_alloc when the memory is not there.
     explicit CPerpetualHash(uint32_t count = PerpetualEntries) { resize(count); }
     CPerpetualHash(const CPerpetualHash&) = delete;
     CPerpetualHash& operator=(const CPerpetualHash&) = delete;
@@ -36,9 +36,12 @@ class CPerpetualHash {
     uint32_t count() const { return nEntries; }
 
   private:
-    std::unique_ptr<PerpetualEntry[]> entries;
+    ZeroedArray<PerpetualEntry> entries;
     uint32_t nEntries = 0;
     uint32_t mask = 0;
+    // Most searches meet no perpetual check at all: clearing a table nothing was stored in
+    // since it was last empty costs nothing.
+    bool bStored = false;
 };
 
 } // namespace vardle

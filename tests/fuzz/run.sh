@@ -31,7 +31,11 @@ for h in $harnesses; do
     leaks=1
     [ "$h" = exports ] && leaks=0
     echo "== fuzz_$h for $seconds s (log: $log) =="
-    if ! build-fuzz/fuzz_"$h" "$corpus" -max_total_time="$seconds" -timeout=30 \
+    # The sanitizer clears the shadow of a large block by writing it, not by mapping fresh pages
+    # over it: a new engine's tables then cost a third less. One process only, so the corpus is
+    # never read back from the disk.
+    if ! ASAN_OPTIONS=${ASAN_OPTIONS:-clear_shadow_mmap_threshold=1073741824} \
+        build-fuzz/fuzz_"$h" "$corpus" -max_total_time="$seconds" -timeout=30 -reload=0 \
         -detect_leaks=$leaks -artifact_prefix="$root/build-fuzz/artifacts/$h-" \
         -print_final_stats=1 >"$log" 2>&1; then
         status=1

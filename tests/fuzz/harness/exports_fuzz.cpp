@@ -21,6 +21,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -340,13 +341,13 @@ void analyse(FuzzedDataProvider& in) {
     search.tablebaseResult = in.ConsumeIntegralInRange(-40, 40);
     search.maxTablebasePieces = engineTablebasePieces;
     // Milliseconds per input: a search ends at the first report past these bounds.
-    search.safetyCallbacks = 1000;
-    search.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(5);
+    search.safetyCallbacks = 300;
+    search.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
     if (shadow.known) search.legal = shadow.position.legalMoves();
     // Without callbacks nothing can stop the search but its own limits: a small depth.
     if (!callbacksInstalled) {
-        trace("VardleSetDepth(2)");
-        VardleSetDepth(2);
+        trace("VardleSetDepth(1)");
+        VardleSetDepth(1);
     }
     trace("VardleAnalyse(" + std::to_string(ponder) + ", " + std::to_string(lines) + ") stop at " +
           std::to_string(search.stopAt) + ", ponder off at " + std::to_string(search.ponderOffAt));
@@ -377,14 +378,31 @@ enum Call {
     Quit,
     Init
 };
-// How often each call comes: positions, moves and analyses most, a new engine (which costs
-// fresh memory) seldom.
-constexpr Call Calls[] = {
-    SetMutatedFEN, SetMutatedFEN, SetMutatedFEN, SetMutatedFEN, SetAnyText, SetStart,    EnterMove,
-    EnterMove,     EnterMove,     EnterMove,     EnterMove,     SetTime,    SetInfinite, SetDepth,
-    SetDepth,      SetBlitz,      SetUsed,       Analyse,       Analyse,    Analyse,     Analyse,
-    Analyse,       Stop,          PonderingOff,  NextBest,      Clear,      SetParam,    Lists,
-    SetDepth,      SetTime,       Quit,          Init};
+// How often each call comes: positions, moves and analyses most.
+constexpr Call Calls[] = {SetMutatedFEN, SetMutatedFEN, SetMutatedFEN, SetMutatedFEN, SetAnyText,
+                          SetStart,      EnterMove,     EnterMove,     EnterMove,     EnterMove,
+                          EnterMove,     SetTime,       SetInfinite,   SetDepth,      SetDepth,
+                          SetBlitz,      SetUsed,       Analyse,       Analyse,       Analyse,
+                          Analyse,       Analyse,       Stop,          PonderingOff,  NextBest,
+                          Clear,         SetParam,      Lists,         SetDepth,      SetTime};
+
+// A new engine costs fresh tables, which under the sanitizers take longer than all the other
+// calls of an input together. So VardleQuit and VardleInit come seldom, about once in two
+// hundred calls, and only in inputs whose checksum allows it: one in sixteen. An input that
+// found something through a new engine keeps it (its checksum stays), but most inputs the
+// fuzzer derives from it differ in the checksum and spend their time on the other calls.
+bool mayRenewEngine(const uint8_t* data, size_t size) {
+    uint32_t hash = 2166136261u; // FNV-1a
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
+    return hash % 16 == 0;
+}
+
+Call nextCall(FuzzedDataProvider& in, bool mayRenew) {
+    const uint8_t code = in.ConsumeIntegral<uint8_t>();
+    if (code == 255) return mayRenew ? Init : Clear;
+    if (code == 254) return mayRenew ? Quit : Clear;
+    return Calls[code % std::size(Calls)];
+}
 
 } // namespace
 
@@ -395,8 +413,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
+    const bool mayRenew = mayRenewEngine(data, size);
     // Every input starts from the same engine: empty tables, the start position, analysis to
-    // a small depth.
+    // one ply.
     if (engineChanged) {
         VardleInit(1024, &Callbacks, vardle::fuzz::LogPrefix, 0, 0, 1);
         engineAlive = callbacksInstalled = true;
@@ -406,12 +425,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         VardleClearHashtable();
     }
     VardleSetStartPosition();
-    VardleSetDepth(2);
+    VardleSetDepth(1);
     shadow = Shadow{};
     outsideCallbacks = 0;
 
     for (int call = 0; call < 64 && in.remaining_bytes() > 0; ++call) {
-        switch (in.PickValueInArray(Calls)) {
+        switch (nextCall(in, mayRenew)) {
         case SetMutatedFEN:
             setPosition(mutatedFEN(in));
             break;

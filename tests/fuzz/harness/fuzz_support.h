@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifndef VARDLE_SOURCE_DIR
@@ -111,7 +112,16 @@ inline void enterSandbox() {
 
 // Log files may lie in logs/ (under their own name or the prefix's) or in the working directory
 // as vardle.NNN; anything else is a write outside the log directory. The logs are removed.
+// A directory whose modification time stands is not read again: creating or removing an entry
+// changes it.
 inline void checkSandbox() {
+    using Stamps = std::pair<std::filesystem::file_time_type, std::filesystem::file_time_type>;
+    static Stamps checked;
+    auto stamps = [] {
+        return Stamps(std::filesystem::last_write_time(sandbox()),
+                      std::filesystem::last_write_time(sandbox() / "logs"));
+    };
+    if (stamps() == checked) return;
     auto isLogName = [](const std::string& name, const std::string& prefix) {
         if (name.rfind(prefix + "vardle.", 0) != 0) return false;
         const std::string number = name.substr(prefix.size() + 7);
@@ -130,6 +140,7 @@ inline void checkSandbox() {
             fail("files", "not a log file: " + entry.path().string());
         std::filesystem::remove(entry.path());
     }
+    checked = stamps();
 }
 
 } // namespace vardle::fuzz
