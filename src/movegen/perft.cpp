@@ -8,8 +8,37 @@
 
 namespace vardle {
 
+namespace {
+
+// Whether the mover's king is safe after m, found by making it.
+bool keepsKingSafe(CVBoard& board, Move m) {
+    board.makeMove(m);
+    bool safe = !board.canCaptureKing();
+    board.unmakeMove();
+    return safe;
+}
+
+// The last ply is counted without making its moves: out of check, the pin and king-square
+// tests decide every move but en passant, which can uncover the king along the rank through
+// both pawns at once; in check the replies are few and each is made.
+uint64_t countLegalMoves(CVBoard& board) {
+    board.prepareMoves(false);
+    uint64_t count = 0;
+    const bool checked = board.inCheck();
+    for (Move m = board.nextMove(); !(m == NoMove); m = board.nextMove()) {
+        if (checked || m.isEnPassant())
+            count += keepsKingSafe(board, m);
+        else
+            count += board.isMoveLegal(m);
+    }
+    return count;
+}
+
+} // namespace
+
 uint64_t perft(CVBoard& board, int depth) {
     if (depth == 0) return 1;
+    if (depth == 1) return countLegalMoves(board);
     board.prepareMoves(false);
     uint64_t leaves = 0;
     for (Move m = board.nextMove(); !(m == NoMove); m = board.nextMove()) {
