@@ -10,7 +10,8 @@
 
 namespace vardle {
 
-// A move is kept when, after it is made, the mover's king cannot be taken.
+// A move is kept when, after it, the mover's king cannot be taken. Above the last ply every
+// move is made; on the last ply the board's pin and king-square tests decide where they can.
 uint64_t perft(CVBoard& board, int depth);
 
 // The same count, with the board's consistency checked after every make and unmake; stops at
