@@ -61,7 +61,7 @@ void CPawnSummaryCache::store(HashKey key, const PawnSummary& summary) {
 }
 
 void CPawnSummaryCache::clear() {
-    std::memset(entries.get(), 0, sizeof(PawnSummaryEntry) * nEntries);
+    zeroEntries(entries, nEntries);
 }
 
 CVBoard::CVBoard()

@@ -6,7 +6,6 @@
 #include "search/search_state.h"
 
 #include <array>
-#include <cstring>
 #include <new>
 
 namespace vardle {
@@ -21,7 +20,7 @@ void CPerpetualHash::resize(uint32_t count) {
 
 void CPerpetualHash::clear() {
     if (!bStored) return;
-    std::memset(static_cast<void*>(entries.get()), 0, sizeof(PerpetualEntry) * nEntries);
+    zeroEntries(entries, nEntries);
     bStored = false;
 }
 
