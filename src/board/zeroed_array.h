@@ -60,18 +60,12 @@ template <class T> ZeroedArray<T> allocateZeroed(size_t count) {
     return ZeroedArray<T>(reinterpret_cast<T*>(bytes.release()), owner);
 }
 
-// Empties the count entries of table. A large table gets fresh zeroed memory in place of the
-// old, which costs nothing however large it is; a small one, whose pages the search will touch
-// again soon, is zeroed where it stands (as is a large one when no fresh memory is to be had).
+// Empties the count entries of table where they stand. The time goes to the host's clearing
+// call, which it waits for between games, and not to the clock of the next search: fresh
+// memory in place of the old would be made real page by page as that search touches it,
+// tens of milliseconds of the first move with a table of some hundred megabytes.
 template <class T> void zeroEntries(ZeroedArray<T>& table, size_t count) {
-    constexpr size_t LargeTableBytes = size_t(1) << 20;
     if (!table) return;
-    if (count * sizeof(T) >= LargeTableBytes) {
-        if (ZeroedArray<T> fresh = allocateZeroed<T>(count)) {
-            table = std::move(fresh);
-            return;
-        }
-    }
     std::memset(static_cast<void*>(table.get()), 0, count * sizeof(T));
 }
 

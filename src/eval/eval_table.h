@@ -28,6 +28,7 @@ template <class Record> class CEvalTable {
         entries.reset();
         nEntries = 0;
         indexMask = 0;
+        bStored = false;
         uint32_t n = count == 0 ? 0 : std::bit_floor(count);
         while (n != 0) {
             entries = allocateZeroed<Entry>(n);
@@ -38,7 +39,12 @@ template <class Record> class CEvalTable {
         indexMask = n == 0 ? 0 : n - 1;
     }
 
-    void clear() { zeroEntries(entries, nEntries); }
+    // A table nothing was stored in since it was made or last emptied is left as it is, so a
+    // table of fresh memory stays unreal until a search fills it.
+    void clear() {
+        if (bStored) zeroEntries(entries, nEntries);
+        bStored = false;
+    }
 
     bool probe(HashKey key, Record& out) const {
         if (nEntries == 0) return false;
@@ -54,6 +60,7 @@ template <class Record> class CEvalTable {
 
     void store(HashKey key, const Record& data) {
         if (nEntries == 0) return;
+        bStored = true;
         Entry& e = entries[vardle::keyHigh(key) & indexMask];
         e.keyLow = vardle::keyLow(key);
         e.keyHigh = vardle::keyHigh(key);
@@ -66,6 +73,7 @@ template <class Record> class CEvalTable {
     ZeroedArray<Entry> entries;
     uint32_t nEntries = 0;
     uint32_t indexMask = 0;
+    bool bStored = false; // something was stored since the table was made or emptied
 };
 
 } // namespace vardle

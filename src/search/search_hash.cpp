@@ -34,6 +34,7 @@ bool CSearchHash::resize(uint32_t count) {
     nEntries = 0;
     mask = 0;
     generation = 127;
+    bStored = false;
     if (count != 0) {
         entries = allocateZeroed<Hashentry>(count);
         if (!entries) return false;
@@ -44,7 +45,8 @@ bool CSearchHash::resize(uint32_t count) {
 }
 
 void CSearchHash::clear() {
-    zeroEntries(entries, nEntries);
+    if (bStored) zeroEntries(entries, nEntries);
+    bStored = false;
     generation = 127;
 }
 
@@ -67,6 +69,7 @@ void CSearchHash::store(const Hashentry& entry) {
                        (slot.depth != entry.depth ||
                         (entry.bound() != Hashentry::Exact && slot.bound() == Hashentry::Exact));
     if (bKeep) return;
+    bStored = true;
     slot = entry;
     slot.age = generation;
 }

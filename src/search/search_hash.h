@@ -57,6 +57,8 @@ class CSearchHash {
     // there; the table is then left without entries, where every probe misses and every store
     // is dropped.
     bool resize(uint32_t count);
+    // Empties the table; one nothing was stored in since it was made or last emptied is left
+    // as it is, so a table of fresh memory stays unreal until a search fills it.
     void clear();
     // Called before every search; 128 generations in turn.
     void newSearch() { generation = generation == 0 ? 127 : uint8_t(generation - 1); }
@@ -74,6 +76,7 @@ class CSearchHash {
     uint32_t nEntries = 0;
     uint32_t mask = 0;
     uint8_t generation = 127;
+    bool bStored = false; // something was stored since the table was made or emptied
 };
 
 } // namespace vardle

@@ -58,6 +58,12 @@ TEST(EvalTable, ClearingEmptiesEveryTable) {
     EXPECT_FALSE(e.pawnTable.probe(state.pawnKey, pawns));
     EXPECT_FALSE(e.kingPawnTable.probe(state.pawnKingKey, kingPawn));
     EXPECT_FALSE(e.materialTable.probe(materialKey, material));
+    // Filled again after being emptied, a table is emptied again.
+    setup.evaluate();
+    ASSERT_TRUE(e.evalTable.probe(state.fullKey, score));
+    e.clearTables();
+    EXPECT_FALSE(e.evalTable.probe(state.fullKey, score));
+    EXPECT_FALSE(e.pawnTable.probe(state.pawnKey, pawns));
 }
 
 TEST(EvalTable, OneEntryKeepsTheLastStore) {

@@ -45,6 +45,11 @@ TEST_F(SearchHash, EmptyTableMissesEverything) {
     EXPECT_FALSE(hash.probe(keyFor(3, 1), out));
     EXPECT_FALSE(hash.probe(0, out));
     EXPECT_EQ(hash.currentGeneration(), 127);
+    // A table emptied once and filled again is emptied again.
+    hash.clear();
+    hash.store(entryFor(keyFor(4, 1), 5, Hashentry::Exact));
+    hash.clear();
+    EXPECT_FALSE(hash.probe(keyFor(4, 1), out));
 }
 
 TEST_F(SearchHash, ProbeNeedsBothKeyHalves) {
