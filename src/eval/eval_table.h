@@ -39,8 +39,8 @@ template <class Record> class CEvalTable {
         indexMask = n == 0 ? 0 : n - 1;
     }
 
-    // A table nothing was stored in since it was made or last emptied is left as it is, so a
-    // table of fresh memory stays unreal until a search fills it.
+    // A table nothing was stored in since it was made or last emptied is left as it is:
+    // the memory of a fresh table is still made real only as a search fills it.
     void clear() {
         if (bStored) zeroEntries(entries, nEntries);
         bStored = false;

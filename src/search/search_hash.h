@@ -58,7 +58,7 @@ class CSearchHash {
     // is dropped.
     bool resize(uint32_t count);
     // Empties the table; one nothing was stored in since it was made or last emptied is left
-    // as it is, so a table of fresh memory stays unreal until a search fills it.
+    // as it is: the memory of a fresh table is still made real only as a search fills it.
     void clear();
     // Called before every search; 128 generations in turn.
     void newSearch() { generation = generation == 0 ? 127 : uint8_t(generation - 1); }
