@@ -82,6 +82,7 @@ int CSearchState::perpetualCheck(Square sq, int n) {
         int s;
         if (perpetualHash->probe(key, stored) && stored.depth <= n) {
             s = stored.score;
+            pvTable->startNode(p + 1); // not searched now: the line ends with m
         } else {
             s = -perpetualEvade(m.to, n + 1);
             // A stopped search proves nothing and must not answer later searches.
@@ -133,6 +134,7 @@ int CSearchState::perpetualEvade(Square sq, int n) {
         int s;
         if (perpetualHash->probe(key, stored) && stored.square == sq && stored.depth <= n) {
             s = stored.score;
+            pvTable->startNode(p + 1); // not searched now: the line ends with m
         } else {
             s = -perpetualCheck(sq, n + 1);
             if (!engine->mustStop()) perpetualHash->store(key, s, n, sq);

@@ -118,5 +118,29 @@ TEST(Perpetual, TableOutlivesSearchesAndEmptiesOnClear) {
     EXPECT_FALSE(fx.state->perpetualHash->probe(key, entry));
 }
 
+// White's new queen draws by checks, and the checks reach positions whose results are already
+// stored. Those moves were not searched this time, so nothing may follow them in a reported
+// line: a line once went on with the reply to another check, g3e5 while a4 gives check.
+TEST(Perpetual, ReportedLinesStayLegalThroughStoredResults) {
+    constexpr const char* Fen = "4k3/P7/8/8/8/6q1/8/3K4 w - - 4 4";
+    SearchFixture fx;
+    fx.setPosition(Fen);
+    fx.searchPasses(6);
+    ASSERT_FALSE(fx.host.pvs.empty());
+    for (const testing::ReportedPV& pv : fx.host.pvs) {
+        if (pv.kind != 0) continue;
+        CVBoard line;
+        ASSERT_TRUE(line.loadFEN(Fen));
+        std::string shown;
+        for (int i = 0; i < pv.length; ++i) {
+            const std::string text = testing::moveText(pv.moves[i]);
+            shown += text + " ";
+            const Move m = testing::findMove(line, text);
+            ASSERT_FALSE(m == NoMove) << "illegal " << text << " in " << shown;
+            line.makeMove(m);
+        }
+    }
+}
+
 } // namespace
 } // namespace vardle
