@@ -36,7 +36,9 @@ for suite in test_api test_host test_uci; do
 done
 
 echo "== ThreadSanitizer: $games self-play games =="
-# The clocks are long enough for the slower instrumented build.
-"$dir/vardle-soak" --games "$games" --base-ms 4000 --increment-ms 100 --engine "$dir/vardle-uci" | tail -n 1
+# The clocks are long enough for the slower instrumented build. Shown: the driver's summary, from
+# the games and moves played through how the games ended to the faults counted.
+"$dir/vardle-soak" --games "$games" --base-ms 4000 --increment-ms 100 --engine "$dir/vardle-uci" |
+    sed -n '/^games [0-9]* of /,$p'
 
 echo "ThreadSanitizer: no reports"
