@@ -186,6 +186,7 @@ void CSearchState::searchRoot(int d, int low, int high, int k, Move& move, int16
         engine->reportCurrentMove(m, i + 1, nRootMoves);
         engine->reportNodes(board->nNodes);
         if (i == k) {
+            prefetchChild(m);
             board->makeMove(m);
             int s = -search(D, -high, -low, true);
             board->unmakeMove();
@@ -227,6 +228,7 @@ void CSearchState::searchRoot(int d, int low, int high, int k, Move& move, int16
         }
 
         int a = d > 2 ? best : ScoreWidestLow;
+        prefetchChild(m);
         board->makeMove(m);
         int s = -search(D, -best - 1, -a, true);
         board->unmakeMove();
@@ -313,6 +315,7 @@ int CSearchState::researchRootMove(int low, int high, int s, int d, Move m, int 
             beta = std::min(std::max(floor, s + 1), ScoreWidestHigh);
             ++lowFails;
         }
+        prefetchChild(m);
         board->makeMove(m);
         s = -search(d * OnePly + RootDepthExtra, -beta, -alpha, true);
         board->unmakeMove();

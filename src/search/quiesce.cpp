@@ -8,7 +8,6 @@
 namespace vardle {
 
 int CSearchState::quiesce(int a, int b) {
-    evaluator->prefetch(board->pState->fullKey);
     const int p = board->ply;
     pvTable->startNode(p);
     if (board->canCaptureKing()) return ScoreKingCapture - p;

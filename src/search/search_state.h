@@ -86,6 +86,8 @@ class CSearchState {
   private:
     void pushKey();
     void popKey();
+    // Starts fetching the table entries of the position after m, before m is made.
+    void prefetchChild(Move m) const;
     // Whether the node at each ply has its key on the history (it may not fit).
     bool keyPushed[MaxPlyRecords + 3] = {};
 };

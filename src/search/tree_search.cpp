@@ -33,6 +33,12 @@ void CSearchState::popKey() {
     keyPushed[p] = false;
 }
 
+void CSearchState::prefetchChild(Move m) const {
+    const HashKey childKey = board->keyAfter(m);
+    searchHash->prefetch(childKey);
+    evaluator->prefetch(childKey);
+}
+
 int CSearchState::evaluate(int low, int high) {
     int16_t written = 0;
     if (board->side == White) return evaluator->evaluate(int16_t(low), int16_t(high), &written);
@@ -89,6 +95,7 @@ Move CSearchState::findIIDMove(int depth, int alpha, int beta, bool allowNull) {
     int bestScore = ScoreWidestLow;
     int a = beta - 1;
     for (Move m = board->nextMove(); !(m == NoMove); m = board->nextMove()) {
+        prefetchChild(m);
         board->makeMove(m);
         int s = -search(depth / 2 + HalfPly, -beta, -a, allowNull);
         board->unmakeMove();
@@ -104,9 +111,7 @@ Move CSearchState::findIIDMove(int depth, int alpha, int beta, bool allowNull) {
 }
 
 int CSearchState::search(int d, int A, int B, bool allowNull) {
-    // Both tables are read further down; their entries are fetched while the node gets going.
-    searchHash->prefetch(board->pState->fullKey);
-    evaluator->prefetch(board->pState->fullKey);
+    // The entries of both tables this node reads were asked for before its move was made.
     const int p = board->ply;
     Move bestMove = BlankMove;
     pvTable->startNode(p);
@@ -215,6 +220,7 @@ int CSearchState::search(int d, int A, int B, bool allowNull) {
                 Move m;
                 bool cutoff = false;
                 while (board->popCandidate(m)) {
+                    prefetchChild(m);
                     board->makeMove(m);
                     int s = -search(0, -b, -a, false);
                     board->unmakeMove();
@@ -292,6 +298,7 @@ int CSearchState::search(int d, int A, int B, bool allowNull) {
         int pieces = board->pState->nPieces[board->side] - board->pPly->pawns.nPawns[board->side];
         if (d <= 6 * OnePly || pieces > 2) {
             int R = d >= 6 * OnePly + HalfPly ? 4 * OnePly : 3 * OnePly;
+            prefetchChild(NullMove);
             board->makeMove(NullMove);
             int s = -search(d - R, -B, 1 - B, false);
             board->unmakeMove();
@@ -318,6 +325,7 @@ int CSearchState::search(int d, int A, int B, bool allowNull) {
             board->pPly->excludedMove = bestMove;
         if (bestMove == NoMove) goto end;
 
+        prefetchChild(bestMove);
         board->makeMove(bestMove);
         int s = -search(d - OnePly, -b, -a, true);
         board->unmakeMove();
@@ -341,9 +349,7 @@ int CSearchState::search(int d, int A, int B, bool allowNull) {
                 }
                 continue;
             }
-            const HashKey childKey = board->keyAfter(m);
-            searchHash->prefetch(childKey);
-            evaluator->prefetch(childKey);
+            prefetchChild(m);
             board->makeMove(m);
             bool scouted = false;
             if (d >= 4 * OnePly && d <= 6 * OnePly && !board->inCheck() && ext == 0 && !inCheck &&
