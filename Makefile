@@ -21,20 +21,39 @@ run: build
 clean:
 	rm -rf $(BUILD)
 
-# ---- Profile-guided build (g++): an instrumented build searches the bench positions, then the
-# same directory is rebuilt with the profile it wrote. Output in build-pgo/ (vardle, vardle-uci,
-# libvardle.so); the ordinary build is untouched. ----
+# ---- Profile-guided build: an instrumented build searches the bench positions, then the same
+# directory is rebuilt with the profile it wrote. clang++ with thin LTO when clang++,
+# llvm-profdata and ld.lld are installed, g++ otherwise (PGO_COMPILER=gcc or clang chooses).
+# Output in build-pgo/ (vardle, vardle-uci, libvardle.so); the ordinary build is untouched. ----
 .PHONY: pgo
 PGO_BUILD ?= build-pgo
 PGO_TRAINING_DEPTH ?= 8
+PGO_COMPILER ?= $(if $(and $(shell command -v clang++),$(shell command -v llvm-profdata),$(shell command -v ld.lld)),clang,gcc)
+PGO_PROFILE = $(abspath $(PGO_BUILD))/bench.profdata
+CLANG_LTO = -flto=thin
+CLANG_LTO_LINK = -flto=thin -fuse-ld=lld
 
 pgo:
 	rm -rf $(PGO_BUILD)
+ifeq ($(PGO_COMPILER),clang)
+	cmake -S . -B $(PGO_BUILD) -DCMAKE_BUILD_TYPE=Release -DVARDLE_TESTS=OFF \
+		-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="$(CLANG_LTO) -fprofile-instr-generate" \
+		-DCMAKE_EXE_LINKER_FLAGS="$(CLANG_LTO_LINK) -fprofile-instr-generate" \
+		-DCMAKE_SHARED_LINKER_FLAGS="$(CLANG_LTO_LINK) -fprofile-instr-generate" $(CMAKE_FLAGS)
+	cmake --build $(PGO_BUILD) -j $(JOBS) --target vardle vardle-uci
+	LLVM_PROFILE_FILE=$(abspath $(PGO_BUILD))/bench.profraw \
+		$(PGO_BUILD)/vardle bench $(PGO_TRAINING_DEPTH) > /dev/null 2>&1
+	llvm-profdata merge -o $(PGO_PROFILE) $(PGO_BUILD)/bench.profraw
+	cmake -S . -B $(PGO_BUILD) \
+		-DCMAKE_CXX_FLAGS="$(CLANG_LTO) -fprofile-instr-use=$(PGO_PROFILE) -Wno-profile-instr-unprofiled -Wno-profile-instr-out-of-date" \
+		-DCMAKE_EXE_LINKER_FLAGS="$(CLANG_LTO_LINK)" -DCMAKE_SHARED_LINKER_FLAGS="$(CLANG_LTO_LINK)"
+else
 	cmake -S . -B $(PGO_BUILD) -DCMAKE_BUILD_TYPE=Release -DVARDLE_TESTS=OFF \
 		-DCMAKE_CXX_FLAGS="-fprofile-generate -fprofile-update=single" $(CMAKE_FLAGS)
 	cmake --build $(PGO_BUILD) -j $(JOBS) --target vardle vardle-uci
 	$(PGO_BUILD)/vardle bench $(PGO_TRAINING_DEPTH) > /dev/null 2>&1
 	cmake -S . -B $(PGO_BUILD) -DCMAKE_CXX_FLAGS="-fprofile-use -fprofile-partial-training -Wno-missing-profile"
+endif
 	cmake --build $(PGO_BUILD) -j $(JOBS) --target vardle vardle-uci
 	$(PGO_BUILD)/vardle bench | tail -2
 
