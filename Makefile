@@ -29,6 +29,7 @@ clean:
 PGO_BUILD ?= build-pgo
 PGO_TRAINING_DEPTH ?= 8
 PGO_COMPILER ?= $(if $(and $(shell command -v clang++),$(shell command -v llvm-profdata),$(shell command -v ld.lld)),clang,gcc)
+PGO_RAW_PROFILE = $(abspath $(PGO_BUILD))/bench.profraw
 PGO_PROFILE = $(abspath $(PGO_BUILD))/bench.profdata
 CLANG_LTO = -flto=thin
 CLANG_LTO_LINK = -flto=thin -fuse-ld=lld
@@ -41,9 +42,8 @@ ifeq ($(PGO_COMPILER),clang)
 		-DCMAKE_EXE_LINKER_FLAGS="$(CLANG_LTO_LINK) -fprofile-instr-generate" \
 		-DCMAKE_SHARED_LINKER_FLAGS="$(CLANG_LTO_LINK) -fprofile-instr-generate" $(CMAKE_FLAGS)
 	cmake --build $(PGO_BUILD) -j $(JOBS) --target vardle vardle-uci
-	LLVM_PROFILE_FILE=$(abspath $(PGO_BUILD))/bench.profraw \
-		$(PGO_BUILD)/vardle bench $(PGO_TRAINING_DEPTH) > /dev/null 2>&1
-	llvm-profdata merge -o $(PGO_PROFILE) $(PGO_BUILD)/bench.profraw
+	LLVM_PROFILE_FILE=$(PGO_RAW_PROFILE) $(PGO_BUILD)/vardle bench $(PGO_TRAINING_DEPTH) > /dev/null 2>&1
+	llvm-profdata merge -o $(PGO_PROFILE) $(PGO_RAW_PROFILE)
 	cmake -S . -B $(PGO_BUILD) \
 		-DCMAKE_CXX_FLAGS="$(CLANG_LTO) -fprofile-instr-use=$(PGO_PROFILE) -Wno-profile-instr-unprofiled -Wno-profile-instr-out-of-date" \
 		-DCMAKE_EXE_LINKER_FLAGS="$(CLANG_LTO_LINK)" -DCMAKE_SHARED_LINKER_FLAGS="$(CLANG_LTO_LINK)"

@@ -111,7 +111,9 @@ Move CSearchState::findIIDMove(int depth, int alpha, int beta, bool allowNull) {
 }
 
 int CSearchState::search(int d, int A, int B, bool allowNull) {
-    // The entries of both tables this node reads were asked for before its move was made.
+    // The entries of both tables this node reads were asked for before its move was made
+    // (for the key without the castling rights the move took or the en passant square it made:
+    // those few nodes read their entries without the early request).
     const int p = board->ply;
     Move bestMove = BlankMove;
     pvTable->startNode(p);
