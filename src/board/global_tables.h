@@ -5,6 +5,7 @@
 #include "board/types.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 namespace vardle {
@@ -39,12 +40,16 @@ inline uint32_t materialTerm(int n, PieceCode p) {
     return keyLow(ZobristKeys[n * 16 | p]);
 }
 
-// 16-bit scans of a record mask or of a Bitboard slice.
+// 16-bit scans of a record mask or of a Bitboard slice. The two scans give what their tables
+// hold but come from the processor's bit-scan instructions: the tables are 64 KB each, more than
+// the first-level data cache, and reading them pushed the board and the attack tables out of
+// it (about 1.5 % of search speed). Counting stays a table read: every x86-64 can scan bits,
+// but not every one can count them, and counting with shifts was slower still.
 inline int lowestBit(uint16_t v) {
-    return LowestBit16[v];
+    return v == 0 ? 127 : std::countr_zero(v);
 }
 inline int highestBit(uint16_t v) {
-    return HighestBit16[v];
+    return v == 0 ? 127 : 15 - std::countl_zero(v);
 }
 inline int bitCount(uint16_t v) {
     return BitCount16[v];

@@ -3,8 +3,6 @@
 #include "board/vboard.h"
 #include "movegen/move_order.h"
 
-#include <bit>
-
 namespace vardle {
 
 namespace {
@@ -25,7 +23,7 @@ template <Colour Us> int16_t CVBoard::kingStepSafety(Square t) const {
         for (int d : steps) {
             for (int s = t + d; onBoard(s) && (squares[s] == Empty || squares[s] == ownKing);
                  s += d)
-                if (!ours[s]) count += std::popcount(unsigned(theirs[s] & sliders));
+                if (!ours[s]) count += bitCount(uint16_t(theirs[s] & sliders));
         }
         return count;
     };
@@ -34,7 +32,7 @@ template <Colour Us> int16_t CVBoard::kingStepSafety(Square t) const {
                 countLines(OrthogonalSteps, uint16_t(pieceMask[pieceOf(Them, Rook)] | queens));
     const uint16_t knights = pieceMask[pieceOf(Them, Knight)];
     for (int d : KnightSteps)
-        if (onBoard(t + d)) count += std::popcount(unsigned(theirs[t + d] & knights));
+        if (onBoard(t + d)) count += bitCount(uint16_t(theirs[t + d] & knights));
     return int16_t(1 - count % 8);
 }
 
@@ -70,7 +68,7 @@ template <Colour Us> void CVBoard::generateEvasions() {
         }
     };
 
-    if (std::popcount(unsigned(checkers)) == 1) {
+    if (bitCount(checkers) == 1) {
         const PieceRecord& checker = records[Them * 16 + lowestBit(checkers)];
         const Square c = checker.square;
         const uint8_t captureFlags = FlagCapture | checker.piece;

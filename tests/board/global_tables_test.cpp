@@ -31,6 +31,16 @@ TEST(BitTables, AgreeWithTheBitOperationsForEveryValue) {
     EXPECT_EQ(HighestBit16[0xFFFF], 15);
 }
 
+// The scans the engine calls compute their answers; they must give what the tables hold,
+// the marker for an empty value included.
+TEST(BitTables, ScansGiveWhatTheTablesHold) {
+    for (uint32_t v = 0; v < 65536; ++v) {
+        ASSERT_EQ(lowestBit(uint16_t(v)), LowestBit16[v]) << v;
+        ASSERT_EQ(highestBit(uint16_t(v)), HighestBit16[v]) << v;
+        ASSERT_EQ(bitCount(uint16_t(v)), BitCount16[v]) << v;
+    }
+}
+
 TEST(SquareMasks, BitIsFileTimesEightPlusRank) {
     struct Case {
         int square;
