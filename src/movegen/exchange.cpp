@@ -77,6 +77,9 @@ int16_t CVBoard::exchangeValue(Move m) const {
 }
 
 int16_t CVBoard::squareExchangeValue(Square s) const {
+    // Nobody can take what the other side does not attack. The exchange below would find the
+    // same: the piece stands on its own square, so nothing lies behind it.
+    if (attacks[colourOf(squares[s]) ^ 1][s] == 0) return 0;
     return exchangeValue(Move{s, squares[s], s, Empty});
 }
 
