@@ -93,11 +93,6 @@ CVBoard::CVBoard()
 
 CVBoard::~CVBoard() = default;
 
-void CVBoard::pointAttackTables() {
-    attacks[White] = pState->attacks;
-    attacks[Black] = pState->attacks + 8;
-}
-
 bool CVBoard::loadFEN(const char* text) {
     ParsedFEN parsed;
     if (!parseFEN(text, parsed)) return false;

@@ -219,7 +219,10 @@ class CVBoard {
     void buildPieceLists();
     void initDerivedState();
     void computeKeys();
-    void pointAttackTables();
+    void pointAttackTables() {
+        attacks[White] = pState->attacks;
+        attacks[Black] = pState->attacks + 8;
+    }
     void sortRecords(int first, int count);
     void insertBefore(PieceRecord* r, PieceRecord* before, Colour colour);
     void insertAfter(PieceRecord* r, PieceRecord* after, Colour colour);

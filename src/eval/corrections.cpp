@@ -33,11 +33,4 @@ int16_t scaleForOppositeBishops(int16_t score, int balance, int menWhite, int me
     return int16_t(double(score) * factor);
 }
 
-int16_t scaleForFiftyMoves(int16_t score, int halfMoves) {
-    if (halfMoves <= 80) return score;
-    // Beyond 100 half-moves (quiescence can get there after quiet evasions) the factor stays
-    // 0 rather than turning the score's sign.
-    return int16_t(std::max(0, 100 - halfMoves) * int(score) / 20);
-}
-
 } // namespace vardle
