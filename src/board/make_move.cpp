@@ -12,6 +12,7 @@ namespace {
 
 template <size_t N>
 void toggleSteps(uint16_t* table, Square s, uint16_t bit, const std::array<int, N>& steps) {
+#pragma GCC unroll 8
     for (int d : steps)
         if (onBoard(s + d)) table[s + d] ^= bit;
 }
@@ -19,6 +20,7 @@ void toggleSteps(uint16_t* table, Square s, uint16_t bit, const std::array<int, 
 template <size_t N>
 void toggleRays(uint16_t* table, const uint8_t* squares, Square s, uint16_t bit,
                 const std::array<int, N>& steps) {
+#pragma GCC unroll 8
     for (int d : steps) {
         for (int t = s + d; onBoard(t); t += d) {
             table[t] ^= bit;
