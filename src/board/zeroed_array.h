@@ -69,14 +69,25 @@ template <class T> void zeroEntries(ZeroedArray<T>& table, size_t count) {
     std::memset(static_cast<void*>(table.get()), 0, count * sizeof(T));
 }
 
-// Asks for the cache line of an entry that is about to be read, so that the wait for memory
-// overlaps the work done before the read.
-inline void prefetchEntry(const void* entry) {
-#if defined(__GNUC__)
-    __builtin_prefetch(entry);
+// Asks for one cache line. The instruction is written out where the processor surely has it:
+// g++ 12 drops two builtin prefetches in one function as dead code, both of them.
+inline void prefetchLine(const void* address) {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__SSE__))
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(address)));
+#elif defined(__GNUC__)
+    __builtin_prefetch(address);
 #else
-    (void)entry;
+    (void)address;
 #endif
+}
+
+// Asks for the cache lines of an entry that is about to be read, so that the wait for memory
+// overlaps the work done before the read. An entry whose size does not divide a line sometimes
+// straddles two; the line of its last byte is asked for as well.
+template <class T> inline void prefetchEntry(const T* entry) {
+    const char* first = reinterpret_cast<const char*>(entry);
+    prefetchLine(first);
+    prefetchLine(first + sizeof(T) - 1);
 }
 
 } // namespace vardle
