@@ -45,6 +45,13 @@ int16_t CEvaluator::evaluate(int16_t, int16_t, int16_t* out) {
     breakdown = EvalBreakdown{};
 
     int16_t score = 0;
+    if (bUseHash) {
+        // A miss in the evaluation table reads all three record tables; asked for now, their
+        // waits for memory overlap with the wait for the evaluation entry and with each other.
+        materialTable.prefetch(materialProbeKey(state.materialKey));
+        pawnTable.prefetch(state.pawnKey);
+        kingPawnTable.prefetch(state.pawnKingKey);
+    }
     if (bUseHash && evalTable.probe(state.fullKey, score)) {
         breakdown.bFromTable = 1;
     } else {
