@@ -239,6 +239,10 @@ void CVBoard::makeMove(Move m) {
                     kingSquare[mover] = m.to;
                 }
                 pState->fullKey ^= delta;
+                // The pawns' summary is looked up below; its entry is asked for before the
+                // attacks of the arrival square are laid down.
+                if (typeOf(m.piece) == Pawn || (m.isCapture() && typeOf(m.captured()) == Pawn))
+                    pPawnCache->prefetch(pState->pawnKey);
                 toggleAttacks(m.to, m.isCapture());
             }
         }

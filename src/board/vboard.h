@@ -65,6 +65,7 @@ class CPawnSummaryCache {
   public:
     explicit CPawnSummaryCache(uint32_t nEntries);
     const PawnSummary* probe(HashKey key) const;
+    void prefetch(HashKey key) const { prefetchEntry(&entries[keyHigh(key) & indexMask]); }
     void store(HashKey key, const PawnSummary& summary);
     void clear();
 
