@@ -20,6 +20,7 @@ template <Colour Us> int16_t CVBoard::kingStepSafety(Square t) const {
     const PieceCode ownKing = pieceOf(Us, King);
     auto countLines = [&](const auto& steps, uint16_t sliders) {
         int count = 0;
+        if (sliders == 0) return count; // no line of theirs to walk
         for (int d : steps) {
             for (int s = t + d; onBoard(s) && (squares[s] == Empty || squares[s] == ownKing);
                  s += d)
@@ -30,9 +31,10 @@ template <Colour Us> int16_t CVBoard::kingStepSafety(Square t) const {
     const uint16_t queens = pieceMask[pieceOf(Them, Queen)];
     int count = countLines(DiagonalSteps, uint16_t(pieceMask[pieceOf(Them, Bishop)] | queens)) +
                 countLines(OrthogonalSteps, uint16_t(pieceMask[pieceOf(Them, Rook)] | queens));
-    const uint16_t knights = pieceMask[pieceOf(Them, Knight)];
-    for (int d : KnightSteps)
-        if (onBoard(t + d)) count += bitCount(uint16_t(theirs[t + d] & knights));
+    if (const uint16_t knights = pieceMask[pieceOf(Them, Knight)]) {
+        for (int d : KnightSteps)
+            if (onBoard(t + d)) count += bitCount(uint16_t(theirs[t + d] & knights));
+    }
     return int16_t(1 - count % 8);
 }
 
