@@ -70,7 +70,7 @@ template <class T> void zeroEntries(ZeroedArray<T>& table, size_t count) {
 }
 
 // Asks for one cache line. The instruction is written out where the processor surely has it:
-// g++ 12 drops two builtin prefetches in one function as dead code, both of them.
+// g++ 12 drops two builtin prefetches of one entry as dead code, both of them.
 inline void prefetchLine(const void* address) {
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__SSE__))
     asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(address)));
