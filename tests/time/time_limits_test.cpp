@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdint>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -672,12 +672,18 @@ TEST_F(TimeLimits, PlyLineFromTheSixthPassOn) {
     EXPECT_EQ(host.events[0].back(), '\n');
 }
 
+// Bracketed by readings of the same wall clock: std::time may read a coarser clock that lags
+// behind it by a tick, and a reading just past a second's turn then fails against it.
 TEST(EngineClock, CentisecondsSinceTheEpoch) {
-    const std::time_t before = std::time(nullptr);
+    auto centiseconds = [] {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() / 10;
+    };
+    const int64_t before = centiseconds();
     const int64_t now = getTime();
-    const std::time_t after = std::time(nullptr);
-    EXPECT_GE(now, int64_t(before) * 100);
-    EXPECT_LT(now, (int64_t(after) + 1) * 100);
+    const int64_t after = centiseconds();
+    EXPECT_GE(now, before);
+    EXPECT_LE(now, after);
 }
 
 } // namespace
