@@ -29,6 +29,7 @@ template <class Record> class CEvalTable {
         nEntries = 0;
         indexMask = 0;
         bStored = false;
+        bFresh = true;
         uint32_t n = count == 0 ? 0 : std::bit_floor(count);
         while (n != 0) {
             entries = allocateZeroed<Entry>(n);
@@ -39,11 +40,14 @@ template <class Record> class CEvalTable {
         indexMask = n == 0 ? 0 : n - 1;
     }
 
-    // A table nothing was stored in since it was made or last emptied is left as it is:
-    // the memory of a fresh table is still made real only as a search fills it.
+    // The first clear of a fresh table writes all of it, so that its memory is made real while
+    // the host waits for the clearing call, and not page by page on the clock of the next
+    // search; after that a table nothing was stored in since it was last emptied is left as it
+    // is.
     void clear() {
-        if (bStored) zeroEntries(entries, nEntries);
+        if (bStored || bFresh) zeroEntries(entries, nEntries);
         bStored = false;
+        bFresh = false;
     }
 
     bool probe(HashKey key, Record& out) const {
@@ -74,6 +78,7 @@ template <class Record> class CEvalTable {
     uint32_t nEntries = 0;
     uint32_t indexMask = 0;
     bool bStored = false; // something was stored since the table was made or emptied
+    bool bFresh = false;  // made and never cleared: its memory is not all real yet
 };
 
 } // namespace vardle

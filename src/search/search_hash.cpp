@@ -35,6 +35,7 @@ bool CSearchHash::resize(uint32_t count) {
     mask = 0;
     generation = 127;
     bStored = false;
+    bFresh = true;
     if (count != 0) {
         entries = allocateZeroed<Hashentry>(count);
         if (!entries) return false;
@@ -45,8 +46,9 @@ bool CSearchHash::resize(uint32_t count) {
 }
 
 void CSearchHash::clear() {
-    if (bStored) zeroEntries(entries, nEntries);
+    if (bStored || bFresh) zeroEntries(entries, nEntries);
     bStored = false;
+    bFresh = false;
     generation = 127;
 }
 

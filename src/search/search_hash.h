@@ -57,8 +57,10 @@ class CSearchHash {
     // there; the table is then left without entries, where every probe misses and every store
     // is dropped.
     bool resize(uint32_t count);
-    // Empties the table; one nothing was stored in since it was made or last emptied is left
-    // as it is: the memory of a fresh table is still made real only as a search fills it.
+    // Empties the table. The first clear of a fresh table writes all of it, so that its memory
+    // is made real while the host waits for the clearing call, and not page by page on the
+    // clock of the next search; after that a table nothing was stored in since it was last
+    // emptied is left as it is.
     void clear();
     // Called before every search; 128 generations in turn.
     void newSearch() { generation = generation == 0 ? 127 : uint8_t(generation - 1); }
@@ -77,6 +79,7 @@ class CSearchHash {
     uint32_t mask = 0;
     uint8_t generation = 127;
     bool bStored = false; // something was stored since the table was made or emptied
+    bool bFresh = false;  // made and never cleared: its memory is not all real yet
 };
 
 } // namespace vardle
