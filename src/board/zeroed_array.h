@@ -1,6 +1,6 @@
 // Tables of plain entries in memory that starts out zero. Fresh memory from the system is
 // zero already and is only made real page by page as it is first touched, so even a table of
-// gigabytes costs nothing until the search fills it.
+// gigabytes costs nothing until the host first clears it or a search fills it.
 #pragma once
 
 #include <cstddef>
