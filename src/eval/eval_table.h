@@ -28,8 +28,7 @@ template <class Record> class CEvalTable {
         entries.reset();
         nEntries = 0;
         indexMask = 0;
-        bStored = false;
-        bFresh = true;
+        bDirty = true; // fresh memory: the first clear makes it real
         uint32_t n = count == 0 ? 0 : std::bit_floor(count);
         while (n != 0) {
             entries = allocateZeroed<Entry>(n);
@@ -45,9 +44,8 @@ template <class Record> class CEvalTable {
     // search; after that a table nothing was stored in since it was last emptied is left as it
     // is.
     void clear() {
-        if (bStored || bFresh) zeroEntries(entries, nEntries);
-        bStored = false;
-        bFresh = false;
+        if (bDirty) zeroEntries(entries, nEntries);
+        bDirty = false;
     }
 
     bool probe(HashKey key, Record& out) const {
@@ -64,7 +62,7 @@ template <class Record> class CEvalTable {
 
     void store(HashKey key, const Record& data) {
         if (nEntries == 0) return;
-        bStored = true;
+        bDirty = true;
         Entry& e = entries[vardle::keyHigh(key) & indexMask];
         e.keyLow = vardle::keyLow(key);
         e.keyHigh = vardle::keyHigh(key);
@@ -77,8 +75,9 @@ template <class Record> class CEvalTable {
     ZeroedArray<Entry> entries;
     uint32_t nEntries = 0;
     uint32_t indexMask = 0;
-    bool bStored = false; // something was stored since the table was made or emptied
-    bool bFresh = false;  // made and never cleared: its memory is not all real yet
+    // The next clear must write the table: it is fresh and its memory not yet real, or
+    // something was stored since it was last emptied.
+    bool bDirty = false;
 };
 
 } // namespace vardle

@@ -34,8 +34,7 @@ bool CSearchHash::resize(uint32_t count) {
     nEntries = 0;
     mask = 0;
     generation = 127;
-    bStored = false;
-    bFresh = true;
+    bDirty = true; // fresh memory: the first clear makes it real
     if (count != 0) {
         entries = allocateZeroed<Hashentry>(count);
         if (!entries) return false;
@@ -46,9 +45,8 @@ bool CSearchHash::resize(uint32_t count) {
 }
 
 void CSearchHash::clear() {
-    if (bStored || bFresh) zeroEntries(entries, nEntries);
-    bStored = false;
-    bFresh = false;
+    if (bDirty) zeroEntries(entries, nEntries);
+    bDirty = false;
     generation = 127;
 }
 
@@ -71,7 +69,7 @@ void CSearchHash::store(const Hashentry& entry) {
                        (slot.depth != entry.depth ||
                         (entry.bound() != Hashentry::Exact && slot.bound() == Hashentry::Exact));
     if (bKeep) return;
-    bStored = true;
+    bDirty = true;
     slot = entry;
     slot.age = generation;
 }

@@ -78,8 +78,9 @@ class CSearchHash {
     uint32_t nEntries = 0;
     uint32_t mask = 0;
     uint8_t generation = 127;
-    bool bStored = false; // something was stored since the table was made or emptied
-    bool bFresh = false;  // made and never cleared: its memory is not all real yet
+    // The next clear must write the table: it is fresh and its memory not yet real, or
+    // something was stored since it was last emptied.
+    bool bDirty = false;
 };
 
 } // namespace vardle
