@@ -19,6 +19,13 @@ class ChessPosition {
 
     bool whiteToMove() const;
     bool inCheck() const;
+    // What stands on a square (rank * 8 + file, a1 = 0): 0 empty, 1 pawn, 2 knight, 3 bishop,
+    // 4 rook, 5 queen, 6 king; black men negated.
+    int pieceAt(int square) const { return board[square & 63]; }
+    // 1 K, 2 Q, 4 k, 8 q.
+    int castlingRights() const { return castling; }
+    // The square behind a pawn that has just made a double step, or -1.
+    int enPassantSquare() const { return epSquare; }
     // Coordinate text with lower-case promotion letters ("e2e4", "e1g1", "e7e8q").
     std::vector<std::string> legalMoves() const;
     // Accepts either case for the promotion letter; false, leaving the position as it was,
@@ -31,8 +38,6 @@ class ChessPosition {
     std::string toSAN(const std::string& coordinateMove) const;
 
   private:
-    // Piece codes: 0 empty, 1 pawn, 2 knight, 3 bishop, 4 rook, 5 queen, 6 king; black negated.
-    // Squares: rank * 8 + file, a1 = 0.
     struct Move {
         int from = 0;
         int to = 0;
