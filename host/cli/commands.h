@@ -7,3 +7,4 @@ int evalCommand(int argc, char** argv);
 int analyseCommand(int argc, char** argv);
 int benchCommand(int argc, char** argv);
 int epdCommand(int argc, char** argv);
+int bookCommand(int argc, char** argv);

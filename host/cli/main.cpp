@@ -14,7 +14,8 @@ int usage() {
                  "       vardle analyse [--fen FEN] [--moves M...] [--depth N | --seconds S | "
                  "--infinite] [--lines K]\n"
                  "       vardle bench [DEPTH]\n"
-                 "       vardle epd FILE [--seconds S]\n");
+                 "       vardle epd FILE [--seconds S]\n"
+                 "       vardle book FILE [--fen FEN]\n");
     return 2;
 }
 
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "analyse") == 0) return analyseCommand(argc - 2, argv + 2);
     if (std::strcmp(argv[1], "bench") == 0) return benchCommand(argc - 2, argv + 2);
     if (std::strcmp(argv[1], "epd") == 0) return epdCommand(argc - 2, argv + 2);
+    if (std::strcmp(argv[1], "book") == 0) return bookCommand(argc - 2, argv + 2);
     std::fprintf(stderr, "vardle: unknown command '%s'\n", argv[1]);
     return usage();
 }

@@ -1,11 +1,16 @@
 // The command-line tool as scripts use it: its last lines, its exit status.
+#include "api/temp_dir.h"
+#include "chess_position.h"
+#include "polyglot_key.h"
+#include "support/book_file.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <sstream>
-#include <fstream>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -153,12 +158,37 @@ TEST(Commands, PerftSuiteChecksEveryCountWithinTheBudget) {
     std::remove(wrong.c_str());
 }
 
+TEST(Commands, BookListsTheLegalMovesTheHeaviestFirst) {
+    using vardle::testing::bookCode;
+    const std::string fen = "r3k2r/p6p/8/8/8/8/P6P/R3K2R b KQkq - 0 1";
+    vardle::host::ChessPosition position;
+    ASSERT_TRUE(position.setFEN(fen));
+    const uint64_t key = vardle::host::polyglotKey(position);
+    vardle::testing::TempDir dir;
+    const std::string book = dir.file("book.bin");
+    vardle::testing::writeBook(book, {{key, bookCode("a7a6"), 3},
+                                      {key, bookCode("e8h8"), 40},
+                                      {key, bookCode("e8e6"), 99}, // not legal: left out
+                                      {key, bookCode("e8a8"), 3}});
+    ToolRun run = runTool("book " + book + " --fen '" + fen + "'");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "e8g8 40\na7a6 3\ne8c8 3\n");
+    // Out of the book: nothing listed, and no failure.
+    run = runTool("book " + book);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    std::ofstream(dir.file("odd.bin")) << "seventeen bytes!!";
+    EXPECT_EQ(runTool("book " + dir.file("odd.bin")).status, 2);
+    EXPECT_EQ(runTool("book " + book + " --fen '8/8/8/8/8/8/8/8 w - - 0 1'").status, 2);
+}
+
 TEST(Commands, BadArgumentsExitWithTwo) {
     for (const char* arguments :
          {"", "nonsense", "perft", "perft x", "perft 3 --fen", "bench 0", "bench 3 4",
           "analyse --depth 0", "analyse --depth 3 --seconds 2", "analyse --lines",
           "analyse --seconds 0", "analyse --seconds 1s", "perft 2 --fen 'not a position'",
-          "perft --epd", "perft --epd /nonexistent.epd", "perft --epd x --max-nodes 0"}) {
+          "perft --epd", "perft --epd /nonexistent.epd", "perft --epd x --max-nodes 0", "book",
+          "book /nonexistent.bin", "book /dev/null --fen"}) {
         EXPECT_EQ(runTool(arguments).status, 2) << arguments;
     }
 }
