@@ -82,6 +82,9 @@ std::vector<std::string> COptionTable::declarations() const {
                         std::to_string(defaults.gaviotaCacheMB) + " min 1 max " +
                         std::to_string(MaxGaviotaCacheMB));
     }
+    lines.push_back("option name OwnBook type check default false");
+    lines.push_back("option name BookFile type string default <empty>");
+    lines.push_back("option name BookBestMove type check default false");
     for (const std::string& line : engineLines)
         if (line.rfind("option ", 0) == 0) lines.push_back(line);
     return lines;
@@ -137,6 +140,19 @@ OptionChange COptionTable::set(const std::string& name, const std::string& value
         bool changed = mb != current.gaviotaCacheMB;
         current.gaviotaCacheMB = mb;
         return {changed ? OptionChange::Effect::Tablebases : OptionChange::Effect::None, "", ""};
+    }
+    if (key == "ownbook") {
+        if (!readCheck(value, current.ownBook)) return rejected(badValue);
+        return {};
+    }
+    if (key == "bookfile") {
+        // Set again to the same file, the book is read again: it may have been rewritten.
+        current.bookFile = value == "<empty>" ? "" : value;
+        return {OptionChange::Effect::Book, "", ""};
+    }
+    if (key == "bookbestmove") {
+        if (!readCheck(value, current.bookBestMove)) return rejected(badValue);
+        return {};
     }
     for (const std::string& engineName : engineNames)
         if (!engineName.empty() && lowerCase(engineName) == key)

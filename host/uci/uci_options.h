@@ -1,6 +1,6 @@
 // The options the adapter offers: its own (hash size, lines, pondering, log, move overhead,
-// Gaviota tablebases) and the engine's list from VardleGetParamList, which are passed on to
-// VardleSetParam.
+// Gaviota tablebases, opening book) and the engine's list from VardleGetParamList, which are passed
+// on to VardleSetParam.
 #pragma once
 
 #include "gaviota_tables.h"
@@ -20,6 +20,10 @@ struct UciOptions {
     // Directories separated by ';'; empty for none.
     std::string gaviotaPath = host::defaultGaviotaPath();
     int gaviotaCacheMB = 32;
+    // The opening book: used when ownBook is on and a book is open.
+    bool ownBook = false;
+    std::string bookFile;
+    bool bookBestMove = false;
 };
 
 // What a setoption asks of the engine.
@@ -29,6 +33,7 @@ struct OptionChange {
         Reinitialise, // the library is built again (hash budget, log)
         ClearHash,
         Tablebases,  // the tables are loaded again (path, cache)
+        Book,        // the opening book is opened again
         EngineParam, // passed to VardleSetParam under `name`
         Rejected     // unknown name or unusable value; `message` says why
     };

@@ -135,6 +135,9 @@ void CUciSession::setOption(const std::vector<std::string>& words) {
     case OptionChange::Effect::Tablebases:
         tablebasesPending = true;
         break;
+    case OptionChange::Effect::Book:
+        sendLine(book.open(options.values().bookFile));
+        break;
     case OptionChange::Effect::EngineParam:
         paramsPending.emplace_back(change.name, command.value);
         break;
@@ -206,6 +209,17 @@ void CUciSession::loadGameIntoEngine() {
     for (const std::string& move : moves) VardleEnterMove(move.c_str());
 }
 
+// Games only: analysis (infinite, ponder, a bare go) is always searched.
+bool CUciSession::playFromBook(const TimePlan& plan) {
+    const UciOptions& o = options.values();
+    if (!o.ownBook || plan.waitForStop) return false;
+    const std::optional<COpeningBook::Choice> choice = book.choose(current, o.bookBestMove);
+    if (!choice) return false;
+    sendLine(choice->info);
+    sendLine("bestmove " + choice->move);
+    return true;
+}
+
 void CUciSession::go(const std::vector<std::string>& words) {
     // A go while a search still runs or owes its answer ends that search first.
     finishSearch();
@@ -214,6 +228,7 @@ void CUciSession::go(const std::vector<std::string>& words) {
     const GoCommand command = parseGo(words);
     const TimePlan plan =
         planSearch(command, current.whiteToMove(), options.values().moveOverheadMs);
+    if (playFromBook(plan)) return;
     if (!command.searchmoves.empty())
         sendLine("info string searchmoves is not supported, all moves are searched");
 

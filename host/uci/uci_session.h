@@ -4,6 +4,7 @@
 #pragma once
 
 #include "chess_position.h"
+#include "opening_book.h"
 #include "search_runner.h"
 #include "uci_options.h"
 
@@ -41,10 +42,14 @@ class CUciSession {
     void loadGameIntoEngine();
     // Loads the Gaviota tables the options name; with `announce`, says what was found.
     void loadTablebases(bool announce);
+    // Answers the go from the opening book when the options ask for it and the book knows the
+    // position; true when it did.
+    bool playFromBook(const TimePlan& plan);
 
     CSearchRunner runner;
     HostCallbacks callbacks{};
     COptionTable options;
+    COpeningBook book;
 
     bool rebuildPending = false;
     bool tablebasesPending = false;
