@@ -3,6 +3,7 @@
 #include "polyglot_key.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace vardle::host {
 
@@ -44,6 +45,10 @@ std::string bookMoveText(uint16_t code) {
 
 std::string CPolyglotBook::open(const std::string& path) {
     close();
+    // A directory or a pipe would give no size to check, or no end to the check.
+    std::error_code error;
+    if (std::filesystem::exists(path, error) && !std::filesystem::is_regular_file(path, error))
+        return path + " is not a regular file";
     file.open(path, std::ios::binary);
     if (!file) {
         close();

@@ -178,8 +178,13 @@ TEST(Commands, BookListsTheLegalMovesTheHeaviestFirst) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "");
     std::ofstream(dir.file("odd.bin")) << "seventeen bytes!!";
-    EXPECT_EQ(runTool("book " + dir.file("odd.bin")).status, 2);
-    EXPECT_EQ(runTool("book " + book + " --fen '8/8/8/8/8/8/8/8 w - - 0 1'").status, 2);
+    const std::vector<std::string> bad = {"book",
+                                          "book /nonexistent.bin",
+                                          "book /dev/null",
+                                          "book " + book + " --fen",
+                                          "book " + dir.file("odd.bin"),
+                                          "book " + book + " --fen '8/8/8/8/8/8/8/8 w - - 0 1'"};
+    for (const std::string& arguments : bad) EXPECT_EQ(runTool(arguments).status, 2) << arguments;
 }
 
 TEST(Commands, BadArgumentsExitWithTwo) {
@@ -187,8 +192,7 @@ TEST(Commands, BadArgumentsExitWithTwo) {
          {"", "nonsense", "perft", "perft x", "perft 3 --fen", "bench 0", "bench 3 4",
           "analyse --depth 0", "analyse --depth 3 --seconds 2", "analyse --lines",
           "analyse --seconds 0", "analyse --seconds 1s", "perft 2 --fen 'not a position'",
-          "perft --epd", "perft --epd /nonexistent.epd", "perft --epd x --max-nodes 0", "book",
-          "book /nonexistent.bin", "book /dev/null --fen"}) {
+          "perft --epd", "perft --epd /nonexistent.epd", "perft --epd x --max-nodes 0"}) {
         EXPECT_EQ(runTool(arguments).status, 2) << arguments;
     }
 }

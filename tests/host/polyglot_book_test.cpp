@@ -139,6 +139,7 @@ TEST(PolyglotBook, RefusesFilesThatAreNotBooks) {
         const char* says;
     } cases[] = {
         {"missing.bin", "cannot open"},
+        {".", "is not a regular file"},
         {"odd.bin", "its size, 17 bytes, is not a multiple of 16"},
         {"unsorted.bin", "its keys are not sorted (entry 1)"},
         {"late.bin", "its keys are not sorted (entry 4096)"},
