@@ -40,7 +40,7 @@ int bookCommand(int argc, char** argv) {
     if (fen && !position.setFEN(fen)) return bad(std::string("not a legal position: ") + fen);
     CPolyglotBook book;
     const std::string problem = book.open(path);
-    if (!problem.empty()) return bad(problem);
+    if (!problem.empty()) return bad(std::string(path) + ": " + problem);
 
     int skipped = 0;
     std::vector<BookMove> moves = book.moves(position, &skipped);

@@ -48,21 +48,21 @@ std::string CPolyglotBook::open(const std::string& path) {
     // A directory or a pipe would give no size to check, or no end to the check.
     std::error_code error;
     if (std::filesystem::exists(path, error) && !std::filesystem::is_regular_file(path, error))
-        return path + " is not a regular file";
+        return "not a regular file";
     file.open(path, std::ios::binary);
     if (!file) {
         close();
-        return "cannot open " + path;
+        return "cannot be opened";
     }
     file.seekg(0, std::ios::end);
     const std::streamoff bytes = file.tellg();
     if (bytes < 0) {
         close();
-        return "cannot read " + path;
+        return "cannot be read";
     }
     if (uint64_t(bytes) % EntryBytes != 0) {
         close();
-        return path + " is not a Polyglot book: its size, " + std::to_string(bytes) +
+        return "not a Polyglot book: its size, " + std::to_string(bytes) +
                " bytes, is not a multiple of " + std::to_string(EntryBytes);
     }
     count = uint64_t(bytes) / EntryBytes;
@@ -74,13 +74,13 @@ std::string CPolyglotBook::open(const std::string& path) {
         const size_t n = size_t(std::min<uint64_t>(CheckBlock, count - first));
         if (!readBytes(first, n, block.data())) {
             close();
-            return "cannot read " + path;
+            return "cannot be read";
         }
         for (size_t i = 0; i < n; ++i) {
             const uint64_t key = bigEndian(block.data() + i * EntryBytes, 8);
             if (key < previous) {
                 close();
-                return path + " is not a Polyglot book: its keys are not sorted (entry " +
+                return "not a Polyglot book: its keys are not sorted (entry " +
                        std::to_string(first + i) + ")";
             }
             previous = key;

@@ -27,7 +27,8 @@ struct BookMove {
 class CPolyglotBook {
   public:
     // Opens the book and checks it, reading it once from end to end a block at a time: empty
-    // text when it is usable, otherwise what is wrong with it (and no book is open).
+    // text when it is usable, otherwise what is wrong with the file ("not a regular file", "not
+    // a Polyglot book: ...") and no book is open.
     std::string open(const std::string& path);
     void close();
     bool isOpen() const { return file.is_open(); }

@@ -23,14 +23,14 @@ int pickBookMove(const std::vector<host::BookMove>& moves, bool heaviest, uint64
 
 COpeningBook::COpeningBook() : random(std::random_device{}()) {}
 
-std::string COpeningBook::open(const std::string& path) {
+std::string COpeningBook::open(const std::string& path, const std::string& shownPath) {
     if (path.empty()) {
         book.close();
         return "info string no opening book";
     }
     const std::string problem = book.open(path);
-    if (!problem.empty()) return "info string opening book refused: " + problem;
-    return "info string opening book " + path + ": " + std::to_string(book.entryCount()) +
+    if (!problem.empty()) return "info string opening book refused: " + shownPath + ": " + problem;
+    return "info string opening book " + shownPath + ": " + std::to_string(book.entryCount()) +
            " entries";
 }
 

@@ -17,8 +17,9 @@ class COpeningBook {
   public:
     COpeningBook();
 
-    // Opens the book (an empty path closes it) and returns the info line that says how it went.
-    std::string open(const std::string& path);
+    // Opens the book (an empty path closes it) and returns the info line that says how it went,
+    // naming the file `shownPath` (the path made fit to print).
+    std::string open(const std::string& path, const std::string& shownPath);
 
     // The book's move for the position and the short info line that announces it; nothing when
     // no book is open or it holds no move of any weight for the position. `heaviest` takes the

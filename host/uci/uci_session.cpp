@@ -136,7 +136,7 @@ void CUciSession::setOption(const std::vector<std::string>& words) {
         tablebasesPending = true;
         break;
     case OptionChange::Effect::Book:
-        sendLine(book.open(options.values().bookFile));
+        sendLine(book.open(options.values().bookFile, echo(options.values().bookFile)));
         break;
     case OptionChange::Effect::EngineParam:
         paramsPending.emplace_back(change.name, command.value);

@@ -138,8 +138,8 @@ TEST(PolyglotBook, RefusesFilesThatAreNotBooks) {
         const char* file;
         const char* says;
     } cases[] = {
-        {"missing.bin", "cannot open"},
-        {".", "is not a regular file"},
+        {"missing.bin", "cannot be opened"},
+        {".", "not a regular file"},
         {"odd.bin", "its size, 17 bytes, is not a multiple of 16"},
         {"unsorted.bin", "its keys are not sorted (entry 1)"},
         {"late.bin", "its keys are not sorted (entry 4096)"},

@@ -84,7 +84,10 @@ TEST_F(UciBook, OptionsAreOfferedAndTheBookFileIsReported) {
         {"setoption name BookFile value " + path,
          "info string opening book " + path + ": 3 entries"},
         {"setoption name BookFile value /nonexistent/book.bin",
-         "info string opening book refused: cannot open /nonexistent/book.bin"},
+         "info string opening book refused: /nonexistent/book.bin: cannot be opened"},
+        // The path is echoed printable.
+        {"setoption name BookFile value /no\x01where",
+         "info string opening book refused: /no?where: cannot be opened"},
         {"setoption name BookFile value <empty>", "info string no opening book"},
         {"setoption name OwnBook value perhaps",
          "info string bad value for option OwnBook: perhaps"},
@@ -154,7 +157,7 @@ TEST_F(UciBook, ARefusedBookLeavesTheGameToTheEngine) {
     const std::vector<std::string> replies = engine.sync();
     ASSERT_EQ(replies.size(), 2u);
     EXPECT_EQ(replies[1], "info string opening book refused: " + other.file("odd.bin") +
-                              " is not a Polyglot book: its size, 100 bytes, is not a multiple "
+                              ": not a Polyglot book: its size, 100 bytes, is not a multiple "
                               "of 16");
     engine.send("position startpos");
     const std::vector<std::string> lines = go(engine, "go depth 2");

@@ -111,6 +111,9 @@ constexpr const char* const Reset[] = {
     "setoption name Move Overhead value 50",
     "setoption name Log value false",
     "setoption name Log Directory value <empty>",
+    "setoption name OwnBook value false",
+    "setoption name BookBestMove value false",
+    "setoption name BookFile value <empty>",
     "ucinewgame",
     "position startpos",
 };
