@@ -48,6 +48,15 @@ TEST(OppositeBishops, FactorTruncatesTowardZero) {
         {-100, 400, 3, 3, -80},  // 400 still scales
         {-100, 401, 3, 3, -100}, // beyond 400 it does not
         {100, -401, 3, 3, 100},
+        // Exact products stay whole: a factor held as a binary fraction lands a hair below them
+        // when multiplied in extended precision, and truncation then takes one off.
+        {505, 300, 2, 2, 303},
+        {-505, -300, 2, 2, -303},
+        {20, 300, 5, 5, 19},
+        {-32760, 300, 2, 2, -19656},
+        // The ends of the score's range, no overflow in the product.
+        {32767, 300, 5, 5, 31128},
+        {-32768, 0, 2, 2, -14745},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message()
