@@ -26,10 +26,17 @@ int pieceCount(const CVBoard& board, PieceCode p) {
     return bitCount(board.pieces(p));
 }
 
-// The square of the first piece of code p in its colour's records.
+// Off the board: what firstSquare gives for a piece that is not there.
+constexpr Square NoSquare = 0x88;
+
+// The square of the first piece of code p in its colour's records, NoSquare when there is
+// none: every type that asks for a piece has one today, but a type that ever lacks it must
+// not read past the records.
 Square firstSquare(const CVBoard& board, PieceCode p) {
+    const uint16_t mask = board.pieces(p);
+    if (mask == 0) return NoSquare;
     const int base = colourOf(p) == Black ? 16 : 0;
-    return board.records[base + lowestBit(board.pieces(p))].square;
+    return board.records[base + lowestBit(mask)].square;
 }
 
 // Bishops on both colours of squares: the only bishops that can force mate.
@@ -40,9 +47,10 @@ bool bishopsOnBothColours(const CVBoard& board, Colour c) {
     return light && dark;
 }
 
-// A piece of code p attacks s (s on the board).
-bool attacks(const CVBoard& board, PieceCode p, Square s) {
-    return (board.attackTable(colourOf(p))[s] & board.pieces(p)) != 0;
+// A piece of code p attacks s; never off the board, where the attack tables hold nothing
+// (or another colour's entries).
+bool attacks(const CVBoard& board, PieceCode p, int s) {
+    return onBoard(s) && (board.attackTable(colourOf(p))[s] & board.pieces(p)) != 0;
 }
 
 template <Colour Us> bool isPassed(const CEvaluator& e, Square s) {
@@ -120,15 +128,16 @@ template <Colour Us> void bishopPawnsAgainstBishop(CEvaluator& e) {
         if (!(pawns.files[Us] & (1 << file)) || kingDistance(board.kingSquare[Them], corner) > 1)
             continue;
         if (isDarkSquare(ourBishop) == isDarkSquare(corner)) return;
-        if (pawns.nPawns[Us] == 1) {
+        // Pawns all on the rook file, one or doubled, do no better than a single one.
+        if (pawns.files[Us] == (1 << file)) {
             cannotWin(e, Us) = 1;
             return;
         }
         if (isDarkSquare(firstSquare(board, theirBishop)) != isDarkSquare(corner)) return;
-        // The other pawn: on the first file from a to h, the corner's file left out.
+        // The other pawn: on the first file from a to h, the corner's file left out (there is
+        // one, since not every pawn is on the corner's file).
         int other = 0;
-        while (other < 8 && (other == file || !(pawns.files[Us] & (1 << other)))) ++other;
-        if (other == 8) return;
+        while (other == file || !(pawns.files[Us] & (1 << other))) ++other;
         const Square q = promotionSquare<Us>(other);
         const Square beforeQ = Square(q - Forward<Us>);
         const bool stopsOnQ =
@@ -143,10 +152,9 @@ template <Colour Us> void bishopPawnsAgainstBishop(CEvaluator& e) {
     if (pawns.nPawns[Us] != 1) return;
     if (isDarkSquare(ourBishop) == isDarkSquare(firstSquare(board, theirBishop))) return;
     const Square pawn = firstSquare(board, pieceOf(Us, Pawn));
-    const int twoAhead = pawn + 2 * Forward<Us>;
     if ((attacks(board, theirBishop, pawn) && board.side == Them) ||
-        attacks(board, theirBishop, Square(pawn + Forward<Us>)) ||
-        (onBoard(twoAhead) && attacks(board, theirBishop, Square(twoAhead))))
+        attacks(board, theirBishop, pawn + Forward<Us>) ||
+        attacks(board, theirBishop, pawn + 2 * Forward<Us>))
         cannotWin(e, Us) = 1;
 }
 

@@ -89,8 +89,8 @@ const KingTable& endgameKingTable(uint8_t enemyPawnFiles) {
     return KingEndgameCentre;
 }
 
-// The king-and-pawn table answers "no" until it is filled in: until then no passed pawn counts
-// as unstoppable.
+// Whether the pawn runs home by itself, its king standing still, against every defence of the
+// other king: the king-and-pawn table, built at start-up, answers it.
 template <Colour Us> bool runsHome(Colour sideToMove, Square enemyKing, Square pawn, Square king) {
     return Us == White ? probeKpkWhite(sideToMove, enemyKing, pawn, king)
                        : probeKpkBlack(sideToMove, enemyKing, pawn, king);
