@@ -81,3 +81,22 @@ windows:
 windows-test: windows
 	ctest --test-dir $(WINDOWS_BUILD)/x86 --output-on-failure
 	ctest --test-dir $(WINDOWS_BUILD)/x64 --output-on-failure
+
+# ---- WebAssembly (apt-get install emscripten): web/dist/vardle.wasm and its loader, then the
+# npm package, its tests and the analysis page (web/, docs/web.md) ----
+.PHONY: wasm web-test web-serve
+WASM_BUILD ?= build-wasm
+# Debian's emscripten runs its JavaScript tools with the node on PATH and finds their modules
+# (acorn) among Debian's node packages, which a node installed from elsewhere does not search.
+export NODE_PATH := $(NODE_PATH)$(if $(NODE_PATH),:)/usr/share/nodejs
+
+wasm:
+	emcmake cmake -S . -B $(WASM_BUILD) -DCMAKE_BUILD_TYPE=Release -DVARDLE_TESTS=OFF \
+		-DVARDLE_USE_GAVIOTA=OFF $(CMAKE_FLAGS)
+	cmake --build $(WASM_BUILD) -j $(JOBS)
+
+web-test:
+	cd web && npm test
+
+web-serve: wasm
+	cd web && npm run serve

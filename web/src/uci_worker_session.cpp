@@ -1,0 +1,269 @@
+#include "uci_worker_session.h"
+
+#include "info_lines.h"
+#include "time_plan.h"
+#include "uci_command.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace vardle::web {
+
+namespace {
+
+CUciWorkerSession* activeSession = nullptr;
+
+// As in vardle-uci: reports that would flood the page at fast controls wait this long.
+constexpr int64_t QuietMs = 1000;
+
+// Options that mean nothing in a browser: there is no pondering thread, and no file system a
+// log could be read back from.
+bool offeredOnTheWeb(const std::string& declaration) {
+    std::string name = uci::optionName(declaration);
+    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return name != "ponder" && name != "log" && name != "log directory";
+}
+
+} // namespace
+
+CUciWorkerSession::CUciWorkerSession(UciOutput output)
+    : out(output), options(uci::engineOptionLines()) {
+    callbacks =
+        HostCallbacks{reservedCallback, nodesCallback,   depthCallback,    currentMoveCallback,
+                      pvCallback,       messageCallback, tablebaseCallback};
+    activeSession = this;
+    buildEngine();
+}
+
+CUciWorkerSession::~CUciWorkerSession() {
+    VardleQuit();
+    activeSession = nullptr;
+}
+
+void CUciWorkerSession::buildEngine() {
+    VardleInit(options.values().hashMB * 1024, &callbacks, "", 0, 0, 1);
+}
+
+void CUciWorkerSession::handle(const std::string& line) {
+    std::vector<std::string> words = uci::splitWords(line);
+    if (!uci::findCommand(words)) {
+        if (!words.empty()) out.line("info string unknown command: " + line.substr(0, 80));
+        return;
+    }
+    const std::string& command = words.front();
+    if (command == "uci")
+        uci();
+    else if (command == "isready")
+        out.line("readyok");
+    else if (command == "ucinewgame") {
+        gameClockMs = 0;
+        VardleClearHashtable();
+    } else if (command == "setoption")
+        setOption(words);
+    else if (command == "position")
+        position(words);
+    else if (command == "go")
+        go(words);
+    else if (command == "stop")
+        stop();
+}
+
+void CUciWorkerSession::uci() {
+    out.line(std::string("id name ") + VardleGetVersion());
+    out.line(std::string("id author ") + VardleGetAuthor());
+    for (const std::string& line : options.declarations())
+        if (offeredOnTheWeb(line)) out.line(line);
+    out.line("uciok");
+}
+
+void CUciWorkerSession::setOption(const std::vector<std::string>& words) {
+    const uci::SetOptionCommand command = uci::parseSetOption(words);
+    const uci::OptionChange change = options.set(command.name, command.value);
+    using Effect = uci::OptionChange::Effect;
+    switch (change.effect) {
+    case Effect::Rejected:
+        out.line("info string " + change.message.substr(0, 120));
+        break;
+    case Effect::Reinitialise:
+        VardleQuit();
+        buildEngine();
+        out.line("info string hash " + std::to_string(options.values().hashMB) + " MB");
+        break;
+    case Effect::ClearHash:
+        VardleClearHashtable();
+        break;
+    case Effect::EngineParam:
+        VardleSetParam(change.name.c_str(), command.value.c_str());
+        break;
+    case Effect::Tablebases:
+    case Effect::None:
+        break;
+    }
+}
+
+void CUciWorkerSession::position(const std::vector<std::string>& words) {
+    const uci::PositionCommand command = uci::parsePosition(words);
+    if (!command.valid) {
+        out.line("info string position needs startpos or fen; position unchanged");
+        return;
+    }
+    host::ChessPosition start;
+    if (!command.startpos && !start.setFEN(command.fen)) {
+        out.line("info string invalid FEN, position unchanged");
+        return;
+    }
+    startFEN = command.startpos ? "" : start.fen();
+    current = start;
+    moves.clear();
+    for (const std::string& move : command.moves) {
+        if (!current.play(move)) {
+            out.line("info string illegal move " + move.substr(0, 10) +
+                     ", the moves from here on are ignored");
+            break;
+        }
+        moves.push_back(uci::uciMove(move));
+    }
+}
+
+void CUciWorkerSession::loadGameIntoEngine() {
+    if (startFEN.empty())
+        VardleSetStartPosition();
+    else
+        VardleSetPosition(startFEN.c_str());
+    for (const std::string& move : moves) VardleEnterMove(move.c_str());
+}
+
+void CUciWorkerSession::go(const std::vector<std::string>& words) {
+    holding = false;
+    const uci::GoCommand command = uci::parseGo(words);
+    const uci::TimePlan plan =
+        uci::planSearch(command, current.whiteToMove(), options.values().moveOverheadMs);
+
+    // Our moves in the game so far, and the time they took, as vardle-uci counts them.
+    const int movesUsed = int(moves.size() / 2);
+    if (movesUsed == 0) gameClockMs = 0;
+    loadGameIntoEngine();
+    VardleSetUsed(movesUsed, int(std::min<int64_t>(gameClockMs / 1000, 1000000000)));
+    switch (plan.control) {
+    case uci::TimePlan::Control::Infinite:
+        VardleSetInfinite();
+        break;
+    case uci::TimePlan::Control::Depth:
+        VardleSetDepth(plan.depth);
+        break;
+    case uci::TimePlan::Control::MovesToGo:
+        VardleSetTime(plan.moves, plan.seconds);
+        break;
+    case uci::TimePlan::Control::Increment:
+        VardleSetBlitz(plan.seconds, plan.incrementSeconds);
+        break;
+    }
+
+    searched = current;
+    legalMoves = current.legalMoves();
+    progress = host::SearchProgress{};
+    nodeLimit = plan.nodeLimit;
+    stopRequested = false;
+    searchStart = lastNodesInfo = Clock::now();
+    std::string answer = "bestmove 0000";
+    if (!legalMoves.empty()) {
+        lastAnswer.clear();
+        out.searching(true, plan.stopAfterMs);
+        VardleAnalyse(0, options.values().multiPV);
+        out.line(uci::finalInfo(progress, elapsedMs()));
+        answer = answerText();
+    }
+    out.searching(false, -1);
+    if (plan.onClock) gameClockMs += elapsedMs();
+    if (plan.waitForStop) {
+        heldAnswer = answer;
+        holding = true;
+    } else {
+        out.line(answer);
+    }
+}
+
+void CUciWorkerSession::stop() {
+    if (!holding) return;
+    holding = false;
+    out.line(heldAnswer);
+}
+
+std::string CUciWorkerSession::answerText() const {
+    const std::string best = uci::uciMove(progress.bestMove());
+    if (std::find(legalMoves.begin(), legalMoves.end(), best) == legalMoves.end())
+        return "bestmove " + legalMoves.front();
+    std::string answer = "bestmove " + best;
+    const std::string ponder = uci::uciMove(progress.ponderMove());
+    host::ChessPosition after = searched;
+    if (!ponder.empty() && after.play(best)) {
+        const std::vector<std::string> replies = after.legalMoves();
+        if (std::find(replies.begin(), replies.end(), ponder) != replies.end())
+            answer += " ponder " + ponder;
+    }
+    return answer;
+}
+
+int64_t CUciWorkerSession::elapsedMs() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - searchStart)
+        .count();
+}
+
+void VARDLE_CALL CUciWorkerSession::nodesCallback(int64_t nodes) {
+    CUciWorkerSession* s = activeSession;
+    if (!s) return;
+    s->progress.nodes = nodes;
+    // A callback may stop the search it reports on; nothing else reaches a busy worker.
+    if (s->nodeLimit > 0 && nodes >= s->nodeLimit && s->progress.hasFullLine && !s->stopRequested) {
+        s->stopRequested = true;
+        VardleStopAnalyse();
+    }
+    const Clock::time_point now = Clock::now();
+    if (now - s->lastNodesInfo >= std::chrono::milliseconds(QuietMs)) {
+        s->lastNodesInfo = now;
+        s->out.line(uci::nodesInfo(s->progress, s->elapsedMs()));
+    }
+}
+
+void VARDLE_CALL CUciWorkerSession::depthCallback(int depth, int selectiveDepth) {
+    CUciWorkerSession* s = activeSession;
+    if (!s) return;
+    const bool newIteration = depth != s->progress.depth;
+    s->progress.depth = depth;
+    s->progress.selectiveDepth = selectiveDepth;
+    if (newIteration) s->out.line(uci::depthInfo(s->progress));
+}
+
+void VARDLE_CALL CUciWorkerSession::currentMoveCallback(const char* move, int number, int count) {
+    CUciWorkerSession* s = activeSession;
+    if (!s) return;
+    s->progress.onCurrentMove(move, number, count);
+    if (s->elapsedMs() >= QuietMs) s->out.line(uci::currentMoveInfo(s->progress));
+}
+
+void VARDLE_CALL CUciWorkerSession::pvCallback(const char* text, int score) {
+    CUciWorkerSession* s = activeSession;
+    if (!s) return;
+    const host::PVReport pv = host::parsePV(text, score);
+    s->progress.onPV(pv);
+    s->out.line(uci::pvInfo(s->progress, pv, s->elapsedMs()));
+    if (!s->progress.hasFullLine) return;
+    std::string answer = s->answerText();
+    if (answer != s->lastAnswer) {
+        s->lastAnswer = answer;
+        s->out.answer(answer);
+    }
+}
+
+void VARDLE_CALL CUciWorkerSession::messageCallback(const char* message) {
+    if (activeSession) activeSession->out.line(std::string("info string ") + message);
+}
+
+void VARDLE_CALL CUciWorkerSession::reservedCallback() {}
+
+int VARDLE_CALL CUciWorkerSession::tablebaseCallback(const int*, const int*, const int*, int, int,
+                                                     int*) {
+    return 0;
+}
+
+} // namespace vardle::web

@@ -1,0 +1,37 @@
+# The WebAssembly build (make wasm, with Debian's emscripten): the same engine core as
+# libvardle.so, the nineteen exports, and what the web package adds (the bench positions and the
+# UCI session of the worker). Output: web/dist/vardle.wasm and its ES-module loader
+# web/dist/vardle.js.
+file(STRINGS ${CMAKE_SOURCE_DIR}/src/api/vardle.def VARDLE_DEF_LINES REGEX "^    Vardle")
+set(VARDLE_WASM_EXPORTS _malloc _free _VardleWebBenchPositionCount _VardleWebBenchPosition
+                        _VardleWebUci)
+foreach(line ${VARDLE_DEF_LINES})
+  string(STRIP "${line}" name)
+  list(APPEND VARDLE_WASM_EXPORTS _${name})
+endforeach()
+list(JOIN VARDLE_WASM_EXPORTS "," VARDLE_WASM_EXPORT_LIST)
+
+set(VARDLE_UCI_SHARED host/uci/uci_command.cpp host/uci/uci_options.cpp host/uci/time_plan.cpp
+                      host/uci/info_lines.cpp)
+add_executable(vardle_wasm web/src/web_exports.cpp web/src/uci_worker_session.cpp
+                           ${VARDLE_UCI_SHARED})
+target_include_directories(vardle_wasm PRIVATE host/uci host/common web/src)
+target_link_libraries(vardle_wasm PRIVATE -Wl,--whole-archive vardle_core -Wl,--no-whole-archive
+                                          vardle_host_common)
+set(VARDLE_WASM_DIST ${CMAKE_SOURCE_DIR}/web/dist)
+set_target_properties(vardle_wasm PROPERTIES OUTPUT_NAME vardle SUFFIX ".js"
+                                             RUNTIME_OUTPUT_DIRECTORY ${VARDLE_WASM_DIST})
+target_link_options(vardle_wasm PRIVATE
+  -sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAME=createVardleModule
+  # Node too, but the loader's own Node support reads the wasm file with require(), which an
+  # ES module lacks: lib/load.js hands every host the compiled module instead.
+  -sENVIRONMENT=web,worker
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
+  # The seven callbacks are JavaScript functions put into the function table at run time.
+  -sALLOW_TABLE_GROWTH=1
+  # onNodes takes a 64-bit count: a BigInt in JavaScript.
+  -sWASM_BIGINT=1
+  -sEXPORTED_FUNCTIONS=${VARDLE_WASM_EXPORT_LIST}
+  -sEXPORTED_RUNTIME_METHODS=addFunction,removeFunction,UTF8ToString,allocateUTF8,HEAP32
+  -sFILESYSTEM=0
+  --no-entry)
