@@ -4,7 +4,7 @@
 # web/dist/vardle.js.
 file(STRINGS ${CMAKE_SOURCE_DIR}/src/api/vardle.def VARDLE_DEF_LINES REGEX "^    Vardle")
 set(VARDLE_WASM_EXPORTS _malloc _free _VardleWebBenchPositionCount _VardleWebBenchPosition
-                        _VardleWebUci)
+                        _VardleWebMateInMoves _VardleWebUci)
 foreach(line ${VARDLE_DEF_LINES})
   string(STRIP "${line}" name)
   list(APPEND VARDLE_WASM_EXPORTS _${name})

@@ -10,16 +10,6 @@ const Signatures = ['v', 'vj', 'vii', 'viii', 'vii', 'vi', 'iiiiiii'];
 const PointerSize = 4;
 const MaxIterations = 60;
 
-// Mate scores reach the host 2000 nearer to zero: 28000 and more is a mate.
-const MateShown = 28000;
-const MateBase = 30000;
-
-export function mateInMoves(score) {
-  if (score >= MateShown) return Math.ceil((MateBase + 2000 - score) / 2);
-  if (score <= -MateShown) return -Math.ceil((MateBase + 2000 + score) / 2);
-  return 0;
-}
-
 function parseLine(text) {
   const words = text.trim().split(/\s+/).filter(Boolean);
   let kind = 0;
@@ -201,7 +191,7 @@ export class VardleEngine {
       depth: s.depth,
       selDepth: s.selDepth,
       score,
-      mate: mateInMoves(score),
+      mate: this.module._VardleWebMateInMoves(score),
       bound: kind === 1 ? 'lower' : kind === -1 ? 'upper' : null,
       nodes: s.nodes,
       ms: this.#elapsed(),

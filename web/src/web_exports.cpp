@@ -1,7 +1,9 @@
 // What the WebAssembly module offers beyond the nineteen engine exports: the bench positions,
-// so that the JavaScript bench searches exactly those of vardle bench, and the UCI session of
-// the worker. Its output reaches JavaScript through Module.onUci(channel, text).
+// so that the JavaScript bench searches exactly those of vardle bench, the hosts' reading of
+// mate scores, and the UCI session of the worker. Its output reaches JavaScript through
+// Module.onUci(channel, text).
 #include "bench_positions.h"
+#include "engine_reports.h"
 #include "uci_worker_session.h"
 
 #include <emscripten/emscripten.h>
@@ -39,6 +41,11 @@ EMSCRIPTEN_KEEPALIVE int VardleWebBenchPositionCount() {
 EMSCRIPTEN_KEEPALIVE const char* VardleWebBenchPosition(int index) {
     if (index < 0 || index >= VardleWebBenchPositionCount()) return nullptr;
     return vardle::host::BenchPositions[size_t(index)];
+}
+
+// A displayed score as a mate distance in moves (0 for no mate), as the host programs read it.
+EMSCRIPTEN_KEEPALIVE int VardleWebMateInMoves(int displayedScore) {
+    return vardle::host::mateInMoves(displayedScore);
 }
 
 // One UCI command line. The first call builds the engine with the session's callbacks, so a

@@ -1,0 +1,162 @@
+// The npm package as a user gets it: npm pack, then an install of the tarball into an empty
+// directory, and the installed package under Node. The bench through the API must give the
+// native library's signature; the UCI worker must play legal moves and stop at once.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { mkdir, mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { Worker } from 'node:worker_threads';
+import { Chess } from 'chess.js';
+
+const web = fileURLToPath(new URL('..', import.meta.url));
+const repository = join(web, '..');
+const BenchDepth = 6;
+let installed;
+
+before(async () => {
+  const packDir = join(web, 'build', 'pack');
+  await rm(packDir, { recursive: true, force: true });
+  await mkdir(packDir, { recursive: true });
+  const [packed] = JSON.parse(
+    execFileSync('npm', ['pack', '--json', '--pack-destination', packDir], { cwd: web, encoding: 'utf8' }));
+  const files = packed.files.map((f) => f.path);
+  for (const file of ['dist/vardle.wasm', 'dist/vardle.js', 'lib/index.js', 'lib/engine.js',
+    'lib/uci-worker.js', 'lib/index.d.ts'])
+    assert.ok(files.includes(file), `the tarball holds ${file}`);
+  installed = await mkdtemp(join(tmpdir(), 'vardle-install-'));
+  execFileSync('npm', ['init', '-y'], { cwd: installed, stdio: 'ignore' });
+  execFileSync('npm', ['install', '--no-audit', '--no-fund', join(packDir, packed.filename)],
+    { cwd: installed, stdio: 'ignore' });
+});
+
+after(() => rm(installed, { recursive: true, force: true }));
+
+function nodesSearched(output) {
+  return Number(/^Nodes searched: (\d+)$/m.exec(output)?.[1]);
+}
+
+test(`bench ${BenchDepth} through the installed API gives the native signature`, () => {
+  const program = `import { createEngine } from 'vardle';
+    const engine = await createEngine({ hashMB: 16 });
+    const bench = engine.bench(${BenchDepth});
+    console.log('Nodes searched: ' + bench.nodes);
+    console.log('Nodes/second: ' + bench.nps);`;
+  const wasm = execFileSync('node', ['--input-type=module', '-e', program], { cwd: installed, encoding: 'utf8' });
+  const tool = join(repository, 'build', 'vardle');
+  if (!existsSync(tool)) execFileSync('make', ['-C', repository, 'build', 'JOBS=4'], { stdio: 'ignore' });
+  const native = execFileSync(tool, ['bench', String(BenchDepth)], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
+  console.log(`native bench ${BenchDepth}: ${nodesSearched(native)} nodes; ` +
+    `wasm bench ${BenchDepth}: ${nodesSearched(wasm)} nodes`);
+  assert.ok(nodesSearched(native) > 0);
+  assert.equal(nodesSearched(wasm), nodesSearched(native));
+});
+
+// A UCI session with the installed worker: send(line), and next(test) for the first line
+// from now on that passes.
+function session() {
+  const worker = new Worker(join(installed, 'node_modules', 'vardle', 'lib', 'uci-worker.js'));
+  const lines = [];
+  const waiting = new Set();
+  worker.on('message', (line) => {
+    lines.push(line);
+    for (const waiter of [...waiting]) {
+      if (waiter.test(line)) {
+        waiting.delete(waiter);
+        waiter.resolve(line);
+      }
+    }
+  });
+  return {
+    lines,
+    send: (line) => worker.postMessage(line),
+    next: (test) => new Promise((resolve) => waiting.add({ test, resolve })),
+    close: () => worker.terminate(),
+  };
+}
+
+const legal = (fen, move) => new Chess(fen).moves({ verbose: true }).some((m) => m.lan === move);
+const bestmove = (line) => /^bestmove (\S+)/.exec(line)?.[1];
+const isBestmove = (line) => line.startsWith('bestmove');
+
+test('the UCI worker answers the usual session with legal moves', async () => {
+  const uci = session();
+  try {
+    const ok = uci.next((l) => l === 'uciok');
+    uci.send('uci');
+    await ok;
+    assert.ok(uci.lines.some((l) => /^option name Hash type spin/.test(l)));
+    assert.ok(uci.lines.some((l) => /^option name MultiPV type spin/.test(l)));
+    assert.ok(!uci.lines.some((l) => /^option name Ponder/.test(l)), 'no pondering in a worker');
+
+    let answer = uci.next(isBestmove);
+    for (const line of ['setoption name Hash value 16', 'ucinewgame', 'isready',
+      'position startpos moves e2e4 e7e5 g1f3', 'go depth 6'])
+      uci.send(line);
+    const afterMoves = 'rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2';
+    assert.ok(legal(afterMoves, bestmove(await answer)));
+    assert.ok(uci.lines.includes('readyok'));
+    assert.ok(uci.lines.some((l) => /^info depth 6 .* pv /.test(l)), 'a full line at depth 6');
+
+    // Mate in one: the engine sees it and says so.
+    answer = uci.next(isBestmove);
+    uci.send('position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1');
+    uci.send('go movetime 300');
+    assert.equal(bestmove(await answer), 'a1a8');
+    assert.ok(uci.lines.some((l) => / score mate 1 /.test(l)));
+  } finally {
+    await uci.close();
+  }
+});
+
+test('stop ends an infinite search within 100 ms, and the worker goes on as before', async () => {
+  const uci = session();
+  try {
+    const fen = 'r1bq1rk1/pp2ppbp/2np2p1/2n5/P3PP2/N1P2N2/1PB3PP/R1B1QRK1 b - - 0 1';
+    uci.send('setoption name MultiPV value 2');
+    uci.send(`position fen ${fen}`);
+    const depth8 = uci.next((l) => /^info depth 8 /.test(l));
+    uci.send('go infinite');
+    await depth8;
+
+    // isready is answered while the search holds the engine's thread.
+    let ready = uci.next((l) => l === 'readyok');
+    let asked = performance.now();
+    uci.send('isready');
+    await ready;
+    const readyMs = performance.now() - asked;
+
+    const answer = uci.next(isBestmove);
+    asked = performance.now();
+    uci.send('stop');
+    const line = await answer;
+    const stopMs = performance.now() - asked;
+    console.log(`isready answered in ${readyMs.toFixed(1)} ms, stop in ${stopMs.toFixed(1)} ms`);
+    assert.ok(stopMs < 100, `stop took ${stopMs} ms`);
+    assert.ok(legal(fen, bestmove(line)));
+
+    // The engine that takes over keeps the options and the position.
+    const twoLines = uci.next((l) => / multipv 2 /.test(l));
+    const second = uci.next(isBestmove);
+    uci.send('go infinite');
+    await twoLines;
+    uci.send('stop');
+    assert.ok(legal(fen, bestmove(await second)));
+    ready = uci.next((l) => l === 'readyok');
+    uci.send('isready');
+    await ready;
+
+    // The host's own time limit ends a search on time too.
+    const timed = uci.next(isBestmove);
+    asked = performance.now();
+    uci.send('go movetime 500');
+    assert.ok(legal(fen, bestmove(await timed)));
+    const timedMs = performance.now() - asked;
+    assert.ok(timedMs >= 400 && timedMs < 700, `go movetime 500 took ${timedMs} ms`);
+  } finally {
+    await uci.close();
+  }
+});
