@@ -3,49 +3,26 @@
 // is kept in build/page-screenshot.png; a failure prints the browser's console.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { Chess } from 'chess.js';
-import puppeteer from 'puppeteer-core';
+import { launchChromium } from '../scripts/chromium.mjs';
 import { serve } from '../scripts/serve.mjs';
 
 const web = fileURLToPath(new URL('..', import.meta.url));
 // Black to move in an open middlegame: several good moves, so three lines differ.
 const FEN = 'r1bq1rk1/pp2ppbp/2np2p1/2n5/P3PP2/N1P2N2/1PB3PP/R1B1QRK1 b - - 0 1';
 
-function findChromium() {
-  for (const name of [process.env.CHROMIUM_PATH, process.env.PUPPETEER_EXECUTABLE_PATH])
-    if (name) return name;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    try {
-      return execFileSync('which', [name], { encoding: 'utf8' }).trim();
-    } catch {
-      // not on PATH
-    }
-  }
-  throw new Error('no chromium found: install it or set CHROMIUM_PATH');
-}
-
 const legalIn = (fen, move) =>
   new Chess(fen).moves({ verbose: true }).some((m) => m.lan === move);
 
 test('the analysis page analyses, stops and answers a move', async (t) => {
   const server = await serve(join(web, 'build', 'page'), 0);
-  const profile = await mkdtemp(join(tmpdir(), 'vardle-chromium-'));
-  const args = ['--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({
-    executablePath: findChromium(), headless: true, args, userDataDir: profile,
-  });
+  const browser = await launchChromium();
   const consoleLines = [];
   t.after(async () => {
     await browser.close();
     server.close();
-    await rm(profile, { recursive: true, force: true });
   });
   try {
     const page = await browser.newPage();
