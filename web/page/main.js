@@ -83,6 +83,14 @@ function showInfo(line) {
   );
 }
 
+// Lines of another position would mislead.
+function clearLines() {
+  shownLines.length = 0;
+  $('lines-list').replaceChildren();
+  $('score').textContent = '–';
+  $('depth').textContent = '';
+}
+
 engine.onLine((line) => {
   if (line.startsWith('info') && task === 'analyse') showInfo(line);
 });
@@ -115,8 +123,8 @@ async function endSearch() {
 
 async function analyse() {
   await endSearch();
+  clearLines();
   if (game.isGameOver()) return;
-  shownLines.length = 0;
   engine.send(`setoption name MultiPV value ${$('lines').value}`);
   startSearch('analyse', 'go infinite');
 }
@@ -128,6 +136,7 @@ function gameOverText() {
 }
 
 function afterMove() {
+  if (task !== 'analyse') clearLines();
   board.setPosition(game.fen(), true);
   $('fen').value = game.fen();
   $('game-result').textContent = gameOverText();
