@@ -12,7 +12,7 @@ endforeach()
 list(JOIN VARDLE_WASM_EXPORTS "," VARDLE_WASM_EXPORT_LIST)
 
 set(VARDLE_UCI_SHARED host/uci/uci_command.cpp host/uci/uci_options.cpp host/uci/time_plan.cpp
-                      host/uci/info_lines.cpp)
+                      host/uci/info_lines.cpp host/uci/opening_book.cpp)
 add_executable(vardle_wasm web/src/web_exports.cpp web/src/uci_worker_session.cpp
                            ${VARDLE_UCI_SHARED})
 target_include_directories(vardle_wasm PRIVATE host/uci host/common web/src)
@@ -33,9 +33,9 @@ target_link_options(vardle_wasm PRIVATE -flto
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   # The seven callbacks are JavaScript functions put into the function table at run time.
   -sALLOW_TABLE_GROWTH=1
+  # The opening book is a file in the module's memory file system, which the page fills.
   # onNodes takes a 64-bit count: a BigInt in JavaScript.
   -sWASM_BIGINT=1
   -sEXPORTED_FUNCTIONS=${VARDLE_WASM_EXPORT_LIST}
-  -sEXPORTED_RUNTIME_METHODS=addFunction,removeFunction,UTF8ToString,allocateUTF8,HEAP32
-  -sFILESYSTEM=0
+  -sEXPORTED_RUNTIME_METHODS=addFunction,removeFunction,UTF8ToString,allocateUTF8,HEAP32,FS
   --no-entry)

@@ -1,7 +1,8 @@
 // The engine behind the UCI worker: one instance of the WebAssembly module running the UCI
 // session (the protocol of vardle-uci). A search runs on this worker's thread and holds it
 // until it ends; uci-worker.js, in front, answers the page meanwhile and stops a search by
-// ending this worker. Its first message is the compiled module; every later one a UCI line.
+// ending this worker. Its first message is the compiled module; every later one a UCI line or
+// a file ({ path, bytes }, an opening book) for the module's file system.
 import { loadVardle } from './load.js';
 import { parentPort } from './port.js';
 
@@ -9,7 +10,14 @@ const port = await parentPort();
 const waiting = [];
 let vardle = null;
 
-function handle(line) {
+function handle(message) {
+  if (typeof message === 'object') {
+    const folder = message.path.slice(0, message.path.lastIndexOf('/'));
+    if (folder) vardle.FS.mkdirTree(folder);
+    vardle.FS.writeFile(message.path, new Uint8Array(message.bytes));
+    return;
+  }
+  const line = String(message);
   const text = vardle.allocateUTF8(line);
   try {
     vardle._VardleWebUci(text);
@@ -27,8 +35,8 @@ port.listen((message) => {
       waiting.splice(0).forEach(handle);
     });
   } else if (vardle) {
-    handle(String(message));
+    handle(message);
   } else {
-    waiting.push(String(message));
+    waiting.push(message);
   }
 });

@@ -4,7 +4,9 @@
 // the engine worker: the page gets the bestmove the engine would have answered (the first move
 // of its last full line), and a fresh engine worker takes over with the same options and
 // position, its hash tables empty. The host's own time limits (go movetime, the clock's
-// safety limit) are kept the same way.
+// safety limit) are kept the same way. Besides UCI lines the page may post a file,
+// { path, bytes }, which the engine's file system keeps under that path (an opening book for
+// BookFile).
 import { compileVardle } from './load.js';
 import { parentPort, startWorker } from './port.js';
 
@@ -21,6 +23,7 @@ export async function startRelay(pending = []) {
   let stopTimer = null;
   let swallowUntilReady = false; // the replay's answers are not the page's
   // What a new engine worker needs to stand where the last one stood.
+  const files = new Map();
   const options = new Map();
   let position = null;
 
@@ -76,6 +79,7 @@ export async function startRelay(pending = []) {
     starting = previous.then(async () => {
       await startEngine();
       swallowUntilReady = true;
+      for (const file of files.values()) engine.post(file);
       for (const line of options.values()) engine.post(line);
       if (position) engine.post(position);
       engine.post('isready');
@@ -84,6 +88,11 @@ export async function startRelay(pending = []) {
   }
 
   function fromPage(message) {
+    if (typeof message === 'object' && typeof message?.path === 'string') {
+      files.set(message.path, message);
+      engine.post(message);
+      return;
+    }
     const line = String(message).trim();
     const command = line.split(/\s+/)[0];
     if (command === 'quit') {

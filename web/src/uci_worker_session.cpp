@@ -1,7 +1,6 @@
 #include "uci_worker_session.h"
 
 #include "info_lines.h"
-#include "time_plan.h"
 #include "uci_command.h"
 
 #include <algorithm>
@@ -92,6 +91,9 @@ void CUciWorkerSession::setOption(const std::vector<std::string>& words) {
     case Effect::ClearHash:
         VardleClearHashtable();
         break;
+    case Effect::Book:
+        out.line(book.open(options.values().bookFile, options.values().bookFile.substr(0, 80)));
+        break;
     case Effect::EngineParam:
         VardleSetParam(change.name.c_str(), command.value.c_str());
         break;
@@ -138,6 +140,10 @@ void CUciWorkerSession::go(const std::vector<std::string>& words) {
     const uci::GoCommand command = uci::parseGo(words);
     const uci::TimePlan plan =
         uci::planSearch(command, current.whiteToMove(), options.values().moveOverheadMs);
+    if (playFromBook(plan)) {
+        out.searching(false, -1);
+        return;
+    }
 
     // Our moves in the game so far, and the time they took, as vardle-uci counts them.
     const int movesUsed = int(moves.size() / 2);
@@ -181,6 +187,16 @@ void CUciWorkerSession::go(const std::vector<std::string>& words) {
     } else {
         out.line(answer);
     }
+}
+
+bool CUciWorkerSession::playFromBook(const uci::TimePlan& plan) {
+    const uci::UciOptions& o = options.values();
+    if (!o.ownBook || plan.waitForStop) return false;
+    const std::optional<uci::COpeningBook::Choice> choice = book.choose(current, o.bookBestMove);
+    if (!choice) return false;
+    out.line(choice->info);
+    out.line("bestmove " + choice->move);
+    return true;
 }
 
 void CUciWorkerSession::stop() {

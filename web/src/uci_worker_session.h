@@ -7,6 +7,8 @@
 
 #include "chess_position.h"
 #include "engine_reports.h"
+#include "opening_book.h"
+#include "time_plan.h"
 #include "uci_options.h"
 #include "vardle.h"
 
@@ -45,6 +47,8 @@ class CUciWorkerSession {
     void position(const std::vector<std::string>& words);
     void go(const std::vector<std::string>& words);
     void stop();
+    // As vardle-uci: a game position the open book knows is answered from it.
+    bool playFromBook(const uci::TimePlan& plan);
     void buildEngine();
     void loadGameIntoEngine();
     // The first move of the best line's last full line and the move after it, checked against
@@ -63,6 +67,7 @@ class CUciWorkerSession {
     UciOutput out;
     HostCallbacks callbacks{};
     uci::COptionTable options;
+    uci::COpeningBook book;
 
     // The game: where it started (empty for the start position) and the moves since.
     std::string startFEN;

@@ -160,3 +160,42 @@ test('stop ends an infinite search within 100 ms, and the worker goes on as befo
     await uci.close();
   }
 });
+
+// One Polyglot entry: the start position (its key is the format's own example) and d2d4.
+function tinyBook() {
+  const entry = new DataView(new ArrayBuffer(16));
+  entry.setBigUint64(0, 0x463b96181691fc9cn);
+  const d4 = 3 + 3 * 8;
+  const d2 = 3 + 1 * 8;
+  entry.setUint16(8, d4 | (d2 << 6));
+  entry.setUint16(10, 1);
+  return new Uint8Array(entry.buffer);
+}
+
+test('an opening book posted to the worker answers from the book, also after a stop', async () => {
+  const uci = session();
+  try {
+    uci.send({ path: '/books/tiny.bin', bytes: tinyBook() });
+    uci.send('setoption name OwnBook value true');
+    const opened = uci.next((l) => l.startsWith('info string'));
+    uci.send('setoption name BookFile value /books/tiny.bin');
+    assert.match(await opened, /^info string opening book \/books\/tiny.bin: 1 /);
+    for (const round of ['first', 'after a stop']) {
+      const answer = uci.next(isBestmove);
+      const asked = performance.now();
+      uci.send('position startpos');
+      uci.send('go movetime 5000');
+      assert.equal(bestmove(await answer), 'd2d4', round);
+      assert.ok(performance.now() - asked < 1000, `${round}: from the book, not searched`);
+      const searching = uci.next((l) => /^info depth 5 /.test(l));
+      const stopped = uci.next(isBestmove);
+      uci.send('position startpos moves e2e4');
+      uci.send('go infinite');
+      await searching;
+      uci.send('stop');
+      await stopped;
+    }
+  } finally {
+    await uci.close();
+  }
+});
