@@ -1,5 +1,6 @@
 #include "uci_session.h"
 
+#include "engine_setup.h"
 #include "time_plan.h"
 #include "uci_command.h"
 #include "uci_output.h"
@@ -201,14 +202,6 @@ void CUciSession::position(const std::vector<std::string>& words) {
     }
 }
 
-void CUciSession::loadGameIntoEngine() {
-    if (startFEN.empty())
-        VardleSetStartPosition();
-    else
-        VardleSetPosition(startFEN.c_str());
-    for (const std::string& move : moves) VardleEnterMove(move.c_str());
-}
-
 // Games only: analysis (infinite, ponder, a bare go) is always searched.
 bool CUciSession::playFromBook(const TimePlan& plan) {
     const UciOptions& o = options.values();
@@ -238,22 +231,7 @@ void CUciSession::go(const std::vector<std::string>& words) {
     gameClockMs += runner.takeClockMs();
     if (movesUsed == 0) gameClockMs = 0;
 
-    loadGameIntoEngine();
-    VardleSetUsed(movesUsed, int(std::min<int64_t>(gameClockMs / 1000, 1000000000)));
-    switch (plan.control) {
-    case TimePlan::Control::Infinite:
-        VardleSetInfinite();
-        break;
-    case TimePlan::Control::Depth:
-        VardleSetDepth(plan.depth);
-        break;
-    case TimePlan::Control::MovesToGo:
-        VardleSetTime(plan.moves, plan.seconds);
-        break;
-    case TimePlan::Control::Increment:
-        VardleSetBlitz(plan.seconds, plan.incrementSeconds);
-        break;
-    }
+    prepareEngine(startFEN, moves, movesUsed, gameClockMs, plan);
 
     SearchRequest request;
     request.plan = plan;

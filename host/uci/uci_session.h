@@ -39,7 +39,6 @@ class CUciSession {
     // Changes that need an idle engine wait until it is idle (a setoption or ucinewgame may
     // arrive while a search runs).
     void applyWhenIdle();
-    void loadGameIntoEngine();
     // Loads the Gaviota tables the options name; with `announce`, says what was found.
     void loadTablebases(bool announce);
     // Answers the go from the opening book when the options ask for it and the book knows the

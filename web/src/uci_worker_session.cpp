@@ -1,5 +1,6 @@
 #include "uci_worker_session.h"
 
+#include "engine_setup.h"
 #include "info_lines.h"
 #include "uci_command.h"
 
@@ -127,14 +128,6 @@ void CUciWorkerSession::position(const std::vector<std::string>& words) {
     }
 }
 
-void CUciWorkerSession::loadGameIntoEngine() {
-    if (startFEN.empty())
-        VardleSetStartPosition();
-    else
-        VardleSetPosition(startFEN.c_str());
-    for (const std::string& move : moves) VardleEnterMove(move.c_str());
-}
-
 void CUciWorkerSession::go(const std::vector<std::string>& words) {
     holding = false;
     const uci::GoCommand command = uci::parseGo(words);
@@ -148,22 +141,7 @@ void CUciWorkerSession::go(const std::vector<std::string>& words) {
     // Our moves in the game so far, and the time they took, as vardle-uci counts them.
     const int movesUsed = int(moves.size() / 2);
     if (movesUsed == 0) gameClockMs = 0;
-    loadGameIntoEngine();
-    VardleSetUsed(movesUsed, int(std::min<int64_t>(gameClockMs / 1000, 1000000000)));
-    switch (plan.control) {
-    case uci::TimePlan::Control::Infinite:
-        VardleSetInfinite();
-        break;
-    case uci::TimePlan::Control::Depth:
-        VardleSetDepth(plan.depth);
-        break;
-    case uci::TimePlan::Control::MovesToGo:
-        VardleSetTime(plan.moves, plan.seconds);
-        break;
-    case uci::TimePlan::Control::Increment:
-        VardleSetBlitz(plan.seconds, plan.incrementSeconds);
-        break;
-    }
+    uci::prepareEngine(startFEN, moves, movesUsed, gameClockMs, plan);
 
     searched = current;
     legalMoves = current.legalMoves();

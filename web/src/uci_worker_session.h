@@ -50,7 +50,6 @@ class CUciWorkerSession {
     // As vardle-uci: a game position the open book knows is answered from it.
     bool playFromBook(const uci::TimePlan& plan);
     void buildEngine();
-    void loadGameIntoEngine();
     // The first move of the best line's last full line and the move after it, checked against
     // the rules; the first legal move when the engine offered nothing usable.
     std::string answerText() const;
