@@ -1,17 +1,40 @@
-// The engine made ready for one "go": the game as the GUI gave it and the time control the go
-// asks for. vardle-uci and the web worker's session set the engine up the same way.
+// What a UCI session does between the GUI's commands and the engine, the same in vardle-uci and
+// in the web worker's session: reading the game the GUI sets up, answering from the opening
+// book, and making the engine ready for one "go".
 #pragma once
 
+#include "chess_position.h"
+#include "opening_book.h"
 #include "time_plan.h"
+#include "uci_options.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace vardle::uci {
 
-// The game from its start (an empty FEN for the start position) with the moves since; our
-// moves in it so far (`movesUsed`) and the milliseconds they took; then the control of `plan`.
+// Input echoed in a message, made printable and short.
+std::string echo(const std::string& text);
+
+// Reads "position startpos|fen ... [moves ...]" into the game: where it started (an empty FEN
+// for the start position), the moves since (lower case) and the position they lead to.
+// Returns the "info string" lines that tell the GUI what was wrong, none when all was well. A
+// FEN that is no legal position, or more men than the engine's board holds, leaves the game as
+// it was; the moves from an illegal one on are dropped.
+std::vector<std::string> readPosition(const std::vector<std::string>& words, std::string& startFEN,
+                                      std::vector<std::string>& moves,
+                                      host::ChessPosition& current);
+
+// The book's move for a game position, when the options use the book. Analysis (infinite,
+// ponder, a bare go) is always searched.
+std::optional<COpeningBook::Choice> bookMove(COpeningBook& book, const UciOptions& options,
+                                             const TimePlan& plan,
+                                             const host::ChessPosition& position);
+
+// The game from its start with the moves since; our moves in it so far (`movesUsed`) and the
+// milliseconds they took; then the control of `plan`.
 void prepareEngine(const std::string& startFEN, const std::vector<std::string>& moves,
                    int movesUsed, int64_t clockMs, const TimePlan& plan);
 

@@ -11,32 +11,6 @@
 
 namespace vardle::uci {
 
-namespace {
-
-// The engine's board holds at most sixteen men a side.
-constexpr int MaxMenPerSide = 16;
-constexpr size_t EchoLimit = 80;
-
-// Input echoed in a message, made printable and short.
-std::string echo(const std::string& text) {
-    std::string shown = text.substr(0, EchoLimit);
-    for (char& c : shown)
-        if (!std::isprint(static_cast<unsigned char>(c))) c = '?';
-    return text.size() > EchoLimit ? shown + "..." : shown;
-}
-
-bool fitsEngineBoard(const host::ChessPosition& position) {
-    const std::string fen = position.fen();
-    int white = 0, black = 0;
-    for (char c : fen.substr(0, fen.find(' '))) {
-        white += std::isupper(static_cast<unsigned char>(c)) ? 1 : 0;
-        black += std::islower(static_cast<unsigned char>(c)) ? 1 : 0;
-    }
-    return white <= MaxMenPerSide && black <= MaxMenPerSide;
-}
-
-} // namespace
-
 CUciSession::CUciSession() : options(engineOptionLines()) {
     callbacks = runner.callbacks();
     loadTablebases(false);
@@ -173,40 +147,12 @@ void CUciSession::applyWhenIdle() {
 }
 
 void CUciSession::position(const std::vector<std::string>& words) {
-    PositionCommand command = parsePosition(words);
-    if (!command.valid) {
-        sendLine("info string position needs startpos or fen; position unchanged");
-        return;
-    }
-    host::ChessPosition start;
-    if (!command.startpos && !start.setFEN(command.fen)) {
-        sendLine("info string invalid FEN, position unchanged: " + echo(command.fen));
-        return;
-    }
-    if (!fitsEngineBoard(start)) {
-        sendLine("info string more than 16 men a side, position unchanged: " + echo(command.fen));
-        return;
-    }
-    startFEN = command.startpos ? "" : start.fen();
-    current = start;
-    moves.clear();
-    for (const std::string& move : command.moves) {
-        if (!current.play(move)) {
-            sendLine("info string illegal move " + echo(move) +
-                     ", the moves from here on are ignored");
-            break;
-        }
-        std::string lower = move;
-        for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
-        moves.push_back(lower);
-    }
+    for (const std::string& line : readPosition(words, startFEN, moves, current)) sendLine(line);
 }
 
-// Games only: analysis (infinite, ponder, a bare go) is always searched.
 bool CUciSession::playFromBook(const TimePlan& plan) {
-    const UciOptions& o = options.values();
-    if (!o.ownBook || plan.waitForStop) return false;
-    const std::optional<COpeningBook::Choice> choice = book.choose(current, o.bookBestMove);
+    const std::optional<COpeningBook::Choice> choice =
+        bookMove(book, options.values(), plan, current);
     if (!choice) return false;
     sendLine(choice->info);
     sendLine("bestmove " + choice->move);

@@ -20,6 +20,7 @@ export async function startRelay(pending = []) {
   let searching = false; // a go has been passed on and not yet dealt with
   let answer = null; // what a stop would answer now
   let stopPending = false;
+  const held = []; // the page's lines while a stop waits for the engine's first full line
   let stopTimer = null;
   let swallowUntilReady = false; // the replay's answers are not the page's
   // What a new engine worker needs to stand where the last one stood.
@@ -45,13 +46,6 @@ export async function startRelay(pending = []) {
     }
   }
 
-  async function startEngine() {
-    engine = await startWorker(engineWorkerURL);
-    engine.listen(fromEngine);
-    engine.onError((error) => page.post(`info string engine worker failed: ${error.message ?? error}`));
-    engine.post(wasm);
-  }
-
   // The first full line comes within moments of the start; a stop before it waits for it, so
   // that the answer is the engine's own.
   function requestStop() {
@@ -67,44 +61,65 @@ export async function startRelay(pending = []) {
     stopPending = false;
     page.post(answer);
     answer = null;
-    // Messages posted now queue in the new worker until it has loaded.
-    startEngineSync();
+    startEngine();
+    held.splice(0).forEach(fromPage);
   }
 
+  // A new engine worker, standing where the last one stood: the files, the options and the
+  // position are given to it again (its answers to them are not the page's). Until it has
+  // loaded, what is posted to it waits.
   let starting = Promise.resolve();
-  function startEngineSync() {
-    const previous = starting;
+  function startEngine() {
     const queued = [];
-    engine = { post: (line) => queued.push(line), terminate() {} };
-    starting = previous.then(async () => {
-      await startEngine();
+    const placeholder = {
+      post: (message) => queued.push(message),
+      terminate: () => (placeholder.ended = true),
+    };
+    engine = placeholder;
+    starting = starting.then(async () => {
+      if (placeholder.ended) return;
+      const started = await startWorker(engineWorkerURL);
+      if (placeholder.ended) return started.terminate();
+      engine = started;
+      // Whatever an ended engine worker still had on its way is not the page's.
+      started.listen((message) => engine === started && fromEngine(message));
+      started.onError((error) => page.post(`info string engine worker failed: ${error.message ?? error}`));
+      started.post(wasm);
       swallowUntilReady = true;
-      for (const file of files.values()) engine.post(file);
-      for (const line of options.values()) engine.post(line);
-      if (position) engine.post(position);
-      engine.post('isready');
-      queued.forEach((line) => engine.post(line));
+      for (const file of files.values()) started.post(file);
+      for (const line of options.values()) started.post(line);
+      if (position) started.post(position);
+      started.post('isready');
+      queued.forEach((message) => started.post(message));
     });
   }
 
   function fromPage(message) {
-    if (typeof message === 'object' && typeof message?.path === 'string') {
-      files.set(message.path, message);
-      engine.post(message);
-      return;
-    }
-    const line = String(message).trim();
+    const isFile = typeof message === 'object' && typeof message?.path === 'string';
+    const line = isFile ? '' : String(message).trim();
     const command = line.split(/\s+/)[0];
     if (command === 'quit') {
       engine.terminate();
       page.close();
       return;
     }
+    if (stopPending) {
+      held.push(message);
+      return;
+    }
+    if (isFile) {
+      files.set(message.path, message);
+      engine.post(message);
+      return;
+    }
     if (searching) {
       if (command === 'stop') return requestStop();
       if (command === 'isready') return page.post('readyok');
-      // A new go ends the search before it, as in vardle-uci.
-      if (command === 'go') requestStop();
+      if (command === 'go') {
+        // A new go ends the search before it, as in vardle-uci.
+        requestStop();
+        if (stopPending) return held.push(message);
+      }
     }
     if (command === 'setoption') {
       const name = /\bname\s+(.*?)(\s+value\b|$)/i.exec(line)?.[1]?.toLowerCase() ?? line;
@@ -118,6 +133,6 @@ export async function startRelay(pending = []) {
     engine.post(line);
   }
 
-  startEngineSync();
+  startEngine();
   page.listen(fromPage);
 }

@@ -47,7 +47,7 @@ void CUciWorkerSession::buildEngine() {
 void CUciWorkerSession::handle(const std::string& line) {
     std::vector<std::string> words = uci::splitWords(line);
     if (!uci::findCommand(words)) {
-        if (!words.empty()) out.line("info string unknown command: " + line.substr(0, 80));
+        if (!words.empty()) out.line("info string unknown command: " + uci::echo(line));
         return;
     }
     const std::string& command = words.front();
@@ -82,7 +82,7 @@ void CUciWorkerSession::setOption(const std::vector<std::string>& words) {
     using Effect = uci::OptionChange::Effect;
     switch (change.effect) {
     case Effect::Rejected:
-        out.line("info string " + change.message.substr(0, 120));
+        out.line("info string " + uci::echo(change.message));
         break;
     case Effect::Reinitialise:
         VardleQuit();
@@ -93,7 +93,7 @@ void CUciWorkerSession::setOption(const std::vector<std::string>& words) {
         VardleClearHashtable();
         break;
     case Effect::Book:
-        out.line(book.open(options.values().bookFile, options.values().bookFile.substr(0, 80)));
+        out.line(book.open(options.values().bookFile, uci::echo(options.values().bookFile)));
         break;
     case Effect::EngineParam:
         VardleSetParam(change.name.c_str(), command.value.c_str());
@@ -105,27 +105,8 @@ void CUciWorkerSession::setOption(const std::vector<std::string>& words) {
 }
 
 void CUciWorkerSession::position(const std::vector<std::string>& words) {
-    const uci::PositionCommand command = uci::parsePosition(words);
-    if (!command.valid) {
-        out.line("info string position needs startpos or fen; position unchanged");
-        return;
-    }
-    host::ChessPosition start;
-    if (!command.startpos && !start.setFEN(command.fen)) {
-        out.line("info string invalid FEN, position unchanged");
-        return;
-    }
-    startFEN = command.startpos ? "" : start.fen();
-    current = start;
-    moves.clear();
-    for (const std::string& move : command.moves) {
-        if (!current.play(move)) {
-            out.line("info string illegal move " + move.substr(0, 10) +
-                     ", the moves from here on are ignored");
-            break;
-        }
-        moves.push_back(uci::uciMove(move));
-    }
+    for (const std::string& line : uci::readPosition(words, startFEN, moves, current))
+        out.line(line);
 }
 
 void CUciWorkerSession::go(const std::vector<std::string>& words) {
@@ -168,9 +149,8 @@ void CUciWorkerSession::go(const std::vector<std::string>& words) {
 }
 
 bool CUciWorkerSession::playFromBook(const uci::TimePlan& plan) {
-    const uci::UciOptions& o = options.values();
-    if (!o.ownBook || plan.waitForStop) return false;
-    const std::optional<uci::COpeningBook::Choice> choice = book.choose(current, o.bookBestMove);
+    const std::optional<uci::COpeningBook::Choice> choice =
+        uci::bookMove(book, options.values(), plan, current);
     if (!choice) return false;
     out.line(choice->info);
     out.line("bestmove " + choice->move);

@@ -161,6 +161,32 @@ test('stop ends an infinite search within 100 ms, and the worker goes on as befo
   }
 });
 
+test('a stop sent with the go, and a go sent during a search, each get their bestmove', async () => {
+  const uci = session();
+  try {
+    uci.send('position startpos moves e2e4');
+    uci.send('go infinite');
+    uci.send('stop');
+    uci.send('go infinite');
+    uci.send('isready');
+    await uci.next((l) => /^info depth 6 /.test(l));
+    const second = uci.next(isBestmove);
+    uci.send('position startpos moves d2d4');
+    uci.send('go depth 4');
+    await second;
+    await uci.next(isBestmove);
+    const answers = uci.lines.filter(isBestmove).map(bestmove);
+    const afterE4 = 'rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1';
+    const afterD4 = 'rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq - 0 1';
+    assert.equal(answers.length, 3);
+    assert.ok(legal(afterE4, answers[0]) && legal(afterE4, answers[1]), answers.join(' '));
+    assert.ok(legal(afterD4, answers[2]), answers[2]);
+    assert.equal(uci.lines.filter((l) => l === 'readyok').length, 1);
+  } finally {
+    await uci.close();
+  }
+});
+
 // One Polyglot entry: the start position (its key is the format's own example) and d2d4.
 function tinyBook() {
   const entry = new DataView(new ArrayBuffer(16));
