@@ -95,8 +95,13 @@ wasm:
 		-DVARDLE_USE_GAVIOTA=OFF $(CMAKE_FLAGS)
 	cmake --build $(WASM_BUILD) -j $(JOBS)
 
-web-test:
-	cd web && npm test
+# npm ci once, for the build tools the page and the tests use.
+WEB_NODE_MODULES = cd web && { [ -d node_modules ] || npm ci --no-audit --no-fund; }
+WEB_PORT ?= 8032
 
+web-test:
+	$(WEB_NODE_MODULES) && npm test
+
+# The analysis page on http://127.0.0.1:$(WEB_PORT)/, cross-origin isolated.
 web-serve: wasm
-	cd web && npm run serve
+	$(WEB_NODE_MODULES) && node page/build.mjs && node scripts/serve.mjs $(WEB_PORT)

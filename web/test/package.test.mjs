@@ -5,7 +5,7 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
-import { mkdir, mkdtemp, rm } from 'node:fs/promises';
+import { mkdir, mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -53,6 +53,15 @@ test(`bench ${BenchDepth} through the installed API gives the native signature`,
     `wasm bench ${BenchDepth}: ${nodesSearched(wasm)} nodes`);
   assert.ok(nodesSearched(native) > 0);
   assert.equal(nodesSearched(wasm), nodesSearched(native));
+});
+
+test('the package carries the release version of the project', async (t) => {
+  const cmake = await readFile(join(repository, 'CMakeLists.txt'), 'utf8');
+  const release = /project\(Vardle VERSION (\S+)/.exec(cmake)[1];
+  const { version } = JSON.parse(await readFile(join(web, 'package.json'), 'utf8'));
+  // npm wants three numbers; a project version of two is not a release yet.
+  if (release.split('.').length !== 3) return t.skip(`CMake's project() says ${release}`);
+  assert.equal(version, release);
 });
 
 // A UCI session with the installed worker: send(line), and next(test) for the first line
