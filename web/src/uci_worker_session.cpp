@@ -16,8 +16,8 @@ CUciWorkerSession* activeSession = nullptr;
 // As in vardle-uci: reports that would flood the page at fast controls wait this long.
 constexpr int64_t QuietMs = 1000;
 
-// Options that mean nothing in a browser: there is no pondering thread, and no file system a
-// log could be read back from.
+// Options that mean nothing in a worker: no thread could ponder, and a log would be written into
+// the module's memory, where no one reads it.
 bool offeredOnTheWeb(const std::string& declaration) {
     std::string name = uci::optionName(declaration);
     for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
