@@ -89,6 +89,8 @@ function clearLines() {
   $('lines-list').replaceChildren();
   $('score').textContent = '–';
   $('depth').textContent = '';
+  $('nps').textContent = '';
+  $('evalfill').style.height = '50%';
 }
 
 engine.onLine((line) => {
