@@ -1,5 +1,6 @@
 // vardle: the engine at a terminal.
 #include "commands.h"
+#include "project_version.h"
 
 #include <cstdio>
 #include <cstring>
@@ -15,7 +16,8 @@ int usage() {
                  "--infinite] [--lines K]\n"
                  "       vardle bench [DEPTH]\n"
                  "       vardle epd FILE [--seconds S]\n"
-                 "       vardle book FILE [--fen FEN]\n");
+                 "       vardle book FILE [--fen FEN]\n"
+                 "       vardle --version\n");
     return 2;
 }
 
@@ -23,6 +25,10 @@ int usage() {
 
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::printf("vardle %s\n", VARDLE_PROJECT_VERSION);
+        return 0;
+    }
     if (std::strcmp(argv[1], "perft") == 0) return perftCommand(argc - 2, argv + 2);
     if (std::strcmp(argv[1], "eval") == 0) return evalCommand(argc - 2, argv + 2);
     if (std::strcmp(argv[1], "analyse") == 0) return analyseCommand(argc - 2, argv + 2);

@@ -2,6 +2,7 @@
 #include "api/temp_dir.h"
 #include "chess_position.h"
 #include "polyglot_key.h"
+#include "project_version.h"
 #include "support/book_file.h"
 
 #include <gtest/gtest.h>
@@ -22,10 +23,10 @@ struct ToolRun {
     int status;
 };
 
-// Runs the tool with the arguments (shell words), standard input empty, standard error dropped.
-ToolRun runTool(const std::string& arguments) {
-    std::string command =
-        std::string(VARDLE_CLI_PATH) + " " + arguments + " </dev/null 2>/dev/null";
+// Runs a program with the arguments (shell words), standard input empty, standard error
+// dropped.
+ToolRun runProgram(const std::string& program, const std::string& arguments) {
+    std::string command = program + " " + arguments + " </dev/null 2>/dev/null";
     ToolRun run{"", -1};
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -34,6 +35,10 @@ ToolRun runTool(const std::string& arguments) {
     int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+ToolRun runTool(const std::string& arguments) {
+    return runProgram(VARDLE_CLI_PATH, arguments);
 }
 
 std::string lastLine(const std::string& text) {
@@ -194,6 +199,28 @@ TEST(Commands, BadArgumentsExitWithTwo) {
           "analyse --seconds 0", "analyse --seconds 1s", "perft 2 --fen 'not a position'",
           "perft --epd", "perft --epd /nonexistent.epd", "perft --epd x --max-nodes 0"}) {
         EXPECT_EQ(runTool(arguments).status, 2) << arguments;
+    }
+}
+
+// Both programs name the release they belong to; the adapter takes no other argument, so a
+// mistyped one is not taken for a UCI session.
+TEST(Commands, BothProgramsTellTheReleaseVersion) {
+    const struct {
+        const char* program;
+        const char* arguments;
+        int status;
+        std::string out;
+    } cases[] = {
+        {VARDLE_CLI_PATH, "--version", 0, std::string("vardle ") + VARDLE_PROJECT_VERSION + "\n"},
+        {VARDLE_UCI_PATH, "--version", 0,
+         std::string("vardle-uci ") + VARDLE_PROJECT_VERSION + "\n"},
+        {VARDLE_UCI_PATH, "--verbose", 2, ""},
+        {VARDLE_UCI_PATH, "--version extra", 2, ""},
+    };
+    for (const auto& c : cases) {
+        ToolRun run = runProgram(c.program, c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.program << " " << c.arguments;
+        EXPECT_EQ(run.out, c.out) << c.program << " " << c.arguments;
     }
 }
 
