@@ -94,7 +94,8 @@ int analyseCommand(int argc, char** argv) {
             while (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0)
                 moves.push_back(argv[++i]);
         } else if (arg == "--depth" && hasValue) {
-            if (!readNumber(argv[++i], 1, 60, depth)) return bad("--depth takes 1 to 60");
+            if (!readNumber(argv[++i], 1, VARDLE_MAX_ITERATIONS, depth))
+                return bad(("--depth takes 1 to " + std::to_string(VARDLE_MAX_ITERATIONS)).c_str());
             ++limits;
         } else if (arg == "--seconds" && hasValue) {
             if (!readSeconds(argv[++i], seconds))

@@ -1,5 +1,7 @@
 #include "engine_reports.h"
 
+#include "vardle.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -8,10 +10,9 @@ namespace vardle::host {
 
 namespace {
 
-// Mate scores reach the host 2000 nearer to zero than the search's 32000 - plies.
-constexpr int DisplayedMateLimit = 28000;
-constexpr int SearchMate = 32000;
-constexpr int DisplayShift = 2000;
+// Mate scores reach the host VARDLE_MATE_DISPLAY_SHIFT nearer to zero than the search's
+// VARDLE_MATE_SCORE - plies.
+constexpr int DisplayedMateLimit = VARDLE_MATE_DISPLAY_FROM - VARDLE_MATE_DISPLAY_SHIFT;
 
 } // namespace
 
@@ -30,7 +31,7 @@ PVReport parsePV(const char* text, int score) {
 
 int mateInMoves(int displayedScore) {
     if (std::abs(displayedScore) < DisplayedMateLimit) return 0;
-    int plies = SearchMate - (std::abs(displayedScore) + DisplayShift);
+    int plies = VARDLE_MATE_SCORE - (std::abs(displayedScore) + VARDLE_MATE_DISPLAY_SHIFT);
     int moves = (plies + 1) / 2;
     if (moves < 1) moves = 1;
     return displayedScore > 0 ? moves : -moves;

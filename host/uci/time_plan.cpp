@@ -1,5 +1,7 @@
 #include "time_plan.h"
 
+#include "vardle.h"
+
 #include <algorithm>
 
 namespace vardle::uci {
@@ -14,7 +16,8 @@ namespace {
 constexpr int64_t Reserve = 8;
 // Moves assumed still to come when the clock covers the rest of the game.
 constexpr int SuddenDeathMoves = 40;
-constexpr int MaxIterations = 60;
+// The engine completes no more iterations than this, whatever depth it is given.
+constexpr int MaxIterations = VARDLE_MAX_ITERATIONS;
 
 } // namespace
 

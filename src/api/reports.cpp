@@ -1,10 +1,15 @@
 // What the engine tells the host through its callbacks, the one question it asks (a tablebase
 // lookup), and the log echo of its messages.
 #include "api/engine.h"
+#include "search/score.h"
+#include "vardle.h"
 
 #include <cstdio>
 
 namespace vardle {
+
+// The mate scores vardle.h promises hosts are the search's own.
+static_assert(VARDLE_MATE_SCORE == ScoreMate && VARDLE_MATE_DISPLAY_FROM == MateBound);
 
 void CEngine::moveToText(Move m, char* out) {
     // Promotion letters are upper case for both colours.
@@ -53,10 +58,10 @@ void CEngine::newPV(const Move* pv, int16_t score, int kind, int maxMoves) {
         pvText[length++] = kind == -1 ? '?' : '!';
         pvText[length] = '\0';
     }
-    // Mate scores are shown 2000 nearer to zero.
+    // Mate scores are shown nearer to zero by the shift vardle.h states.
     int displayed = score;
-    if (displayed >= 30000) displayed -= 2000;
-    if (displayed <= -30000) displayed += 2000;
+    if (displayed >= VARDLE_MATE_DISPLAY_FROM) displayed -= VARDLE_MATE_DISPLAY_SHIFT;
+    if (displayed <= -VARDLE_MATE_DISPLAY_FROM) displayed += VARDLE_MATE_DISPLAY_SHIFT;
     if (callbacks.onPV) callbacks.onPV(pvText, displayed);
     limits.newPV(kind, displayed, pvText);
 }

@@ -7,6 +7,7 @@
 #include "search/pv_table.h"
 #include "search/score.h"
 #include "search/search_host.h"
+#include "vardle.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,7 +19,8 @@ class CSearchHash;
 
 // Legal positions have at most 218 moves.
 constexpr int MaxRootMoves = MaxMoves;
-constexpr int MaxIterations = 60;
+// The iteration limit a host can count on.
+constexpr int MaxIterations = VARDLE_MAX_ITERATIONS;
 
 class CSearchState {
   public:

@@ -16,7 +16,7 @@ void CTimeControl::setTime(int moves, int seconds, CTimeControlHost& host) {
     bInfinite = 0;
     nSecondsleft = seconds;
     nMovesLeft = moves;
-    nMaxDepth = 60;
+    nMaxDepth = VARDLE_MAX_ITERATIONS;
 
     // More moves to go than just before: the previous control has passed. If the engine's
     // move count is not where that control ended, this is another game altogether.
@@ -57,7 +57,7 @@ void CTimeControl::setBlitz(int seconds, int secondsPerMove, CTimeControlHost& h
     bInfinite = 0;
     nSecondsleft = seconds;
     nSecondsPerMove = secondsPerMove;
-    nMaxDepth = 60;
+    nMaxDepth = VARDLE_MAX_ITERATIONS;
     char line[LineSize];
     std::snprintf(line, sizeof line, "SetBlitz(seconds=%d,secondsPerMove=%d)\n", seconds,
                   secondsPerMove);
@@ -79,7 +79,7 @@ void CTimeControl::setInfinite(CTimeControlHost& host) {
     nSecondsPerMove = 0;
     nMovesLeft = 1;
     nSecondsleft = 999999;
-    nMaxDepth = 60;
+    nMaxDepth = VARDLE_MAX_ITERATIONS;
     bInfinite = 1;
     host.writeLog("SetInfinite\n");
 }

@@ -2,6 +2,8 @@
 // bookkeeping that notices a new time control and a new game.
 #pragma once
 
+#include "vardle.h"
+
 #include <cstdint>
 
 namespace vardle {
@@ -41,7 +43,7 @@ class CTimeControl {
     int32_t nMovesLeft = 0; // 0: all remaining moves; 1 for depth and infinite searches
     int32_t nSecondsleft = 0;
     int32_t nSecondsPerMove = 0;
-    int32_t nMaxDepth = 60;
+    int32_t nMaxDepth = VARDLE_MAX_ITERATIONS;
     uint8_t bInfinite = 1;
 
     // Time limits: the adjustment counters and base durations (centiseconds) that

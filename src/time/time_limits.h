@@ -45,7 +45,7 @@ class CTimeLimits {
     // The hash tables hold nothing from an earlier search: the first timed search may think
     // longer.
     uint8_t bHashEmpty = 1;
-    int32_t nMaxIterations = 60;
+    int32_t nMaxIterations = VARDLE_MAX_ITERATIONS;
     int32_t nIterations = 0;
 
     // The clock the routines read; tests put an offset epoch here.
