@@ -105,3 +105,15 @@ web-test:
 # The analysis page on http://127.0.0.1:$(WEB_PORT)/, cross-origin isolated.
 web-serve: wasm
 	$(WEB_NODE_MODULES) && node page/build.mjs && node scripts/serve.mjs $(WEB_PORT)
+
+# ---- Release archives: dist/vardle-VERSION-{linux-x86_64.tar.gz,windows-x86.zip,
+# windows-x64.zip} and dist/SHA256SUMS; the Linux programs are the profile-guided build, checked
+# to search the ordinary build's tree. dist-test unpacks them and uses them as a downloader
+# would (tests/dist/dist_test.sh). ----
+.PHONY: dist dist-test
+
+dist: build pgo windows
+	BUILD=$(BUILD) PGO_BUILD=$(PGO_BUILD) WINDOWS_BUILD=$(WINDOWS_BUILD) bash tools/dist.sh
+
+dist-test: dist
+	bash tests/dist/dist_test.sh dist $(BUILD)
