@@ -150,9 +150,9 @@ VARDLE_API void VARDLE_CALL VardleSetUsed(int moves, int seconds);
  * number of best lines each iteration reports (MultiPV); it counts only in infinite analysis
  * (VardleSetInfinite), every other search reports one line. */
 VARDLE_API void VARDLE_CALL VardleAnalyse(int ponder, int lines);
-/* Ends the running search as soon as the search sees it (the first of the two calls that may
- * arrive while VardleAnalyse runs). Between searches it does nothing that lasts: every
- * VardleAnalyse starts afresh. */
+/* Ends the running search as soon as the search sees the request; call it from another thread
+ * or from a callback while VardleAnalyse runs. Between searches it has no lasting effect: every
+ * VardleAnalyse starts with the request cleared. */
 VARDLE_API void VARDLE_CALL VardleStopAnalyse(void);
 /* The ponder move was played: the search becomes a normal one on the clock and stops at once
  * if it would have stopped already. */
@@ -161,8 +161,8 @@ VARDLE_API void VARDLE_CALL VardlePonderingOff(void);
 /* Does nothing; exported for hosts that call it. */
 VARDLE_API void VARDLE_CALL VardleNextBest(void);
 /* Empties the search hash, the evaluation caches, killers and history, and forgets the time
- * control's bookkeeping (the next VardleSetTime starts a new game); reports "Hashtables
- * cleared" through onMessage. Call it at a new game. */
+ * controls seen so far (the next VardleSetTime with more than two moves starts a new one);
+ * reports "Hashtables cleared" through onMessage. Call it at a new game. */
 VARDLE_API void VARDLE_CALL VardleClearHashtable(void);
 
 /* "Quellbar 1.0": the engine's own name and version, fixed, not the project's release
