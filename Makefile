@@ -90,10 +90,15 @@ WASM_BUILD ?= build-wasm
 # (acorn) among Debian's node packages, which a node installed from elsewhere does not search.
 export NODE_PATH := $(NODE_PATH)$(if $(NODE_PATH),:)/usr/share/nodejs
 
+# Two modules: vardle.wasm for any page, vardle-shared.wasm on shared memory for pages that are
+# cross-origin isolated and for Node (its objects are compiled with atomics, in a build of its own).
 wasm:
 	emcmake cmake -S . -B $(WASM_BUILD) -DCMAKE_BUILD_TYPE=Release -DVARDLE_TESTS=OFF \
 		-DVARDLE_USE_GAVIOTA=OFF $(CMAKE_FLAGS)
 	cmake --build $(WASM_BUILD) -j $(JOBS)
+	emcmake cmake -S . -B $(WASM_BUILD)-shared -DCMAKE_BUILD_TYPE=Release -DVARDLE_TESTS=OFF \
+		-DVARDLE_USE_GAVIOTA=OFF -DVARDLE_WASM_SHARED=ON $(CMAKE_FLAGS)
+	cmake --build $(WASM_BUILD)-shared -j $(JOBS)
 
 # npm ci once, for the build tools the page and the tests use.
 WEB_NODE_MODULES = cd web && { [ -d node_modules ] || npm ci --no-audit --no-fund; }

@@ -1,8 +1,20 @@
 // Loading the WebAssembly module: compiled once (from the package's dist/vardle.wasm unless told
 // otherwise) and instantiated through the emscripten loader, in a page, a worker or Node alike.
-import createVardleModule from '../dist/vardle.js';
-
+// The package holds two builds of it: vardle.wasm, for any host, and vardle-shared.wasm, whose
+// memory is a SharedArrayBuffer (cross-origin isolated pages and Node), so that a second
+// instance on another thread can stop its search (see stopper.js).
 const defaultWasmURL = new URL('../dist/vardle.wasm', import.meta.url);
+export const sharedWasmURL = new URL('../dist/vardle-shared.wasm', import.meta.url);
+
+// Shared memory is there for the asking in Node and in cross-origin isolated pages.
+export function sharedMemoryAvailable() {
+  return typeof SharedArrayBuffer === 'function' && globalThis.crossOriginIsolated !== false;
+}
+
+// The shared build imports its memory; the other one makes its own.
+export function isSharedBuild(wasm) {
+  return WebAssembly.Module.imports(wasm).some((entry) => entry.kind === 'memory');
+}
 
 const runsInNode =
   typeof process === 'object' && typeof process.versions?.node === 'string' &&
@@ -37,6 +49,9 @@ export async function compileVardle(source = defaultWasmURL) {
 // A fresh instance of the module, with its own engine and memory.
 export async function loadVardle(source) {
   const wasm = await compileVardle(source);
+  const { default: createVardleModule } = await (isSharedBuild(wasm)
+    ? import('../dist/vardle-shared.js')
+    : import('../dist/vardle.js'));
   return createVardleModule({
     instantiateWasm(imports, receive) {
       WebAssembly.instantiate(wasm, imports).then((instance) => receive(instance, wasm));

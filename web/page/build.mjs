@@ -31,7 +31,7 @@ await copy(join(board, 'chessboard.css'), join(out, 'chessboard.css'));
 await copy(join(board, 'pieces', 'standard.svg'), join(out, 'pieces', 'standard.svg'));
 for (const file of await readdir(join(web, 'lib')))
   if (file.endsWith('.js')) await copy(join(web, 'lib', file), join(out, 'vardle', 'lib', file));
-for (const file of ['vardle.js', 'vardle.wasm'])
+for (const file of ['vardle.js', 'vardle.wasm', 'vardle-shared.js', 'vardle-shared.wasm'])
   await copy(join(web, 'dist', file), join(out, 'vardle', 'dist', file));
 
 const size = async (file) => (await stat(join(out, file))).size;
