@@ -37,6 +37,14 @@ export async function parentPort(pending = []) {
   };
 }
 
+// How the UCI worker is to stop a search, if its starter chose: a page asks for the restart
+// mode with uci-worker.js?stop=restart, Node with new Worker(file, { workerData: { stop:
+// 'restart' } }). Anything else leaves it to the worker (shared memory where there is any).
+export async function chosenStopMode() {
+  if (runsInNode) return (await import('node:worker_threads')).workerData?.stop ?? null;
+  return new URL(self.location.href).searchParams.get('stop');
+}
+
 // A module worker started from `url`, with the same post / listen and terminate().
 export async function startWorker(url) {
   if (runsInNode) {

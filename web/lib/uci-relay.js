@@ -1,26 +1,39 @@
 // The UCI worker's front: it takes the page's UCI lines and passes them to the engine worker,
 // whose thread a search holds until it ends. So that "isready" and "stop" are answered at once
-// even then, this side answers "readyok" itself during a search, and stops a search by ending
-// the engine worker: the page gets the bestmove the engine would have answered (the first move
-// of its last full line), and a fresh engine worker takes over with the same options and
-// position, its hash tables empty. The host's own time limits (go movetime, the clock's
-// safety limit) are kept the same way. Besides UCI lines the page may post a file,
-// { path, bytes }, which the engine's file system keeps under that path (an opening book for
-// BookFile).
-import { compileVardle } from './load.js';
-import { parentPort, startWorker } from './port.js';
+// even then, this side answers "readyok" itself during a search, and stops a search one of two
+// ways (the host's own time limits, go movetime and the clock's safety limit, the same way):
+// - shared: where memory can be shared (cross-origin isolated pages, Node), the engine runs the
+//   shared build and this side holds a second instance of it on the same memory, which calls
+//   VardleStopAnalyse; the engine ends its search and answers itself, and keeps its hash
+//   tables and the time it has used in the game. Lines the page posts meanwhile wait for the
+//   end of the search.
+// - restart: elsewhere, this side ends the engine worker: the page gets the bestmove the engine
+//   would have answered (the first move of its last full line), and a fresh engine worker takes
+//   over with the same options and position, its hash tables empty.
+// Besides UCI lines the page may post a file, { path, bytes }, which the engine's file system
+// keeps under that path (an opening book for BookFile).
+import { compileVardle, sharedMemoryAvailable, sharedWasmURL } from './load.js';
+import { chosenStopMode, parentPort, startWorker } from './port.js';
+import { createStopper } from './stopper.js';
 
 const engineWorkerURL = new URL('./engine-worker.js', import.meta.url).href;
+const StopShared = 'shared: the engine keeps its hash tables';
+const StopRestart = 'restart: a new engine worker after each stop, its hash tables empty';
 
 export async function startRelay(pending = []) {
   const page = await parentPort(pending);
-  const wasm = await compileVardle();
+  const shared = sharedMemoryAvailable() && (await chosenStopMode()) !== 'restart';
+  const wasm = await compileVardle(shared ? sharedWasmURL : undefined);
 
   let engine = null;
   let searching = false; // a go has been passed on and not yet dealt with
   let answer = null; // what a stop would answer now
   let stopPending = false;
-  const held = []; // the page's lines while a stop waits for the engine's first full line
+  let stopping = false; // shared: stopped, and the engine has not yet said it has ended
+  // shared: the stopping instance, once the engine worker has sent its memory
+  let resolveStopper = null;
+  const stopper = new Promise((resolve) => (resolveStopper = resolve));
+  const held = []; // the page's lines while a stop waits for the engine
   let stopTimer = null;
   let swallowUntilReady = false; // the replay's answers are not the page's
   // What a new engine worker needs to stand where the last one stood.
@@ -28,20 +41,28 @@ export async function startRelay(pending = []) {
   const options = new Map();
   let position = null;
 
-  function fromEngine({ channel, text }) {
+  function fromEngine({ channel, text, memory, stackTop }) {
     if (channel === 1) {
       answer = text;
       if (stopPending) stopNow();
+    } else if (channel === 3) {
+      resolveStopper(createStopper(wasm, memory, stackTop));
     } else if (channel === 2) {
       if (text === '') {
         searching = false;
         clearTimeout(stopTimer);
+        if (stopping) {
+          stopping = false;
+          releaseHeld();
+        }
       } else if (Number(text) >= 0) {
         stopTimer = setTimeout(requestStop, Number(text));
       }
     } else if (swallowUntilReady) {
       if (text === 'readyok') swallowUntilReady = false;
     } else {
+      // Which way this worker stops, for the page's log (and its tests).
+      if (text === 'uciok') page.post(`info string stop by ${shared ? StopShared : StopRestart}`);
       page.post(text);
     }
   }
@@ -56,13 +77,28 @@ export async function startRelay(pending = []) {
 
   function stopNow() {
     clearTimeout(stopTimer);
+    stopPending = false;
+    if (shared) {
+      stopping = true;
+      stopper.then(
+        (instance) => instance.stop(),
+        (error) => page.post(`info string cannot stop the engine: ${error.message}`));
+      // Read once the search has returned: the answer an infinite search holds back.
+      engine.post('stop');
+      return;
+    }
     engine.terminate();
     searching = false;
-    stopPending = false;
     page.post(answer);
     answer = null;
     startEngine();
-    held.splice(0).forEach(fromPage);
+    releaseHeld();
+  }
+
+  // Lines held while a stop waited, in the order the page sent them; one of them may hold the
+  // rest again.
+  function releaseHeld() {
+    while (held.length > 0 && !stopPending && !stopping) fromPage(held.shift());
   }
 
   // A new engine worker, standing where the last one stood: the files, the options and the
@@ -103,7 +139,7 @@ export async function startRelay(pending = []) {
       page.close();
       return;
     }
-    if (stopPending) {
+    if (stopPending || stopping) {
       held.push(message);
       return;
     }
@@ -118,7 +154,7 @@ export async function startRelay(pending = []) {
       if (command === 'go') {
         // A new go ends the search before it, as in vardle-uci.
         requestStop();
-        if (stopPending) return held.push(message);
+        if (stopPending || stopping) return held.push(message);
       }
     }
     if (command === 'setoption') {

@@ -13,8 +13,16 @@ let startFEN = game.fen();
 let task = null;
 let searchDone = null; // resolves with the bestmove line of the running search
 const shownLines = [];
-// For the page's own test: how long the last stop took, in milliseconds.
-const status = { lastStopMs: null, engineMoves: 0, ready: false, startFEN: null, moves: [] };
+// For the page's own test: how long the last stop took, in milliseconds; the worker's way of
+// stopping.
+const status = {
+  lastStopMs: null,
+  engineMoves: 0,
+  ready: false,
+  startFEN: null,
+  moves: [],
+  stopMode: null,
+};
 window.vardlePage = status;
 
 const board = new Chessboard($('board'), {
@@ -230,8 +238,10 @@ function offerStrength(options) {
 $('fen').value = game.fen();
 engine.start().then((options) => {
   offerStrength(options);
-  $('status').textContent = crossOriginIsolated
-    ? 'engine ready'
-    : 'engine ready (page not cross-origin isolated)';
+  status.stopMode = engine.stopMode;
+  $('status').textContent =
+    engine.stopMode === 'shared'
+      ? 'engine ready'
+      : 'engine ready (page not cross-origin isolated: a stop restarts the engine, its hash empty)';
   status.ready = true;
 });

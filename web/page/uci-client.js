@@ -27,9 +27,14 @@ export class UciClient {
     });
   }
 
+  // The engine's options; this.stopMode is how the worker stops a search ('shared', where the
+  // page is cross-origin isolated, or 'restart').
   async start() {
     const options = [];
-    const off = this.onLine((line) => line.startsWith('option ') && options.push(line));
+    const off = this.onLine((line) => {
+      if (line.startsWith('option ')) options.push(line);
+      this.stopMode = /^info string stop by (\w+):/.exec(line)?.[1] ?? this.stopMode;
+    });
     this.send('uci');
     await this.waitFor((line) => line === 'uciok');
     off();

@@ -17,7 +17,7 @@ const legalIn = (fen, move) =>
   new Chess(fen).moves({ verbose: true }).some((m) => m.lan === move);
 
 // Served as make web-serve serves it (cross-origin isolated), and by a plain server: the worker
-// stops a search the same way under both.
+// stops a search through shared memory in the one, by restarting its engine in the other.
 for (const isolated of [true, false]) {
   test(`the analysis page analyses, stops and answers a move (${isolated ? '' : 'not '}cross-origin isolated)`, async (t) => {
     const server = await serve(join(web, 'build', 'page'), 0, { isolated });
@@ -35,6 +35,9 @@ for (const isolated of [true, false]) {
       await page.goto(`http://127.0.0.1:${server.address().port}/`);
       await page.waitForFunction(() => window.vardlePage?.ready, { timeout: 20000 });
       assert.equal(await page.evaluate(() => crossOriginIsolated), isolated);
+      // An isolated page shares the engine's memory and stops it in place.
+      const stopMode = isolated ? 'shared' : 'restart';
+      assert.equal(await page.evaluate(() => window.vardlePage.stopMode), stopMode);
 
       await page.$eval('#fen', (input, fen) => (input.value = fen), FEN);
       await page.click('#set-fen');
@@ -52,8 +55,8 @@ for (const isolated of [true, false]) {
       await page.click('#stop');
       await page.waitForFunction(() => window.vardlePage.lastStopMs !== null);
       const stopMs = await page.evaluate(() => window.vardlePage.lastStopMs);
-      console.log(`stop took ${stopMs.toFixed(1)} ms`);
-      assert.ok(stopMs < 200, `stop within 200 ms, took ${stopMs}`);
+      console.log(`${stopMode}: stop took ${stopMs.toFixed(1)} ms`);
+      assert.ok(stopMs < 100, `stop within 100 ms, took ${stopMs}`);
 
       // Play: the user has black here and drags the first line's move; the engine answers.
       await page.select('#movetime', '1');

@@ -24,8 +24,9 @@ before(async () => {
   const [packed] = JSON.parse(
     execFileSync('npm', ['pack', '--json', '--pack-destination', packDir], { cwd: web, encoding: 'utf8' }));
   const files = packed.files.map((f) => f.path);
-  for (const file of ['dist/vardle.wasm', 'dist/vardle.js', 'lib/index.js', 'lib/engine.js',
-    'lib/uci-worker.js', 'lib/index.d.ts'])
+  for (const file of ['dist/vardle.wasm', 'dist/vardle.js', 'dist/vardle-shared.wasm',
+    'dist/vardle-shared.js', 'lib/index.js', 'lib/engine.js', 'lib/uci-worker.js', 'lib/stopper.js',
+    'lib/index.d.ts'])
     assert.ok(files.includes(file), `the tarball holds ${file}`);
   installed = await mkdtemp(join(tmpdir(), 'vardle-install-'));
   execFileSync('npm', ['init', '-y'], { cwd: installed, stdio: 'ignore' });
@@ -65,9 +66,11 @@ test('the package carries the release version of the project', async (t) => {
 });
 
 // A UCI session with the installed worker: send(line), and next(test) for the first line
-// from now on that passes.
-function session() {
-  const worker = new Worker(join(installed, 'node_modules', 'vardle', 'lib', 'uci-worker.js'));
+// from now on that passes. `stop` chooses the worker's way of stopping a search: 'shared' (its
+// own choice under Node) or 'restart'.
+function session(stop = 'shared') {
+  const worker = new Worker(join(installed, 'node_modules', 'vardle', 'lib', 'uci-worker.js'),
+    { workerData: { stop } });
   const lines = [];
   const waiting = new Set();
   worker.on('message', (line) => {
@@ -121,10 +124,18 @@ test('the UCI worker answers the usual session with legal moves', async () => {
   }
 });
 
-test('stop ends an infinite search within 100 ms, and the worker goes on as before', async () => {
-  const uci = session();
+const Middlegame = 'r1bq1rk1/pp2ppbp/2np2p1/2n5/P3PP2/N1P2N2/1PB3PP/R1B1QRK1 b - - 0 1';
+const StopModes = ['shared', 'restart'];
+
+for (const mode of StopModes)
+test(`${mode} mode: stop ends an infinite search within 100 ms, and the worker goes on`, async () => {
+  const uci = session(mode);
   try {
-    const fen = 'r1bq1rk1/pp2ppbp/2np2p1/2n5/P3PP2/N1P2N2/1PB3PP/R1B1QRK1 b - - 0 1';
+    const fen = Middlegame;
+    const ok = uci.next((l) => l === 'uciok');
+    uci.send('uci');
+    await ok;
+    assert.ok(uci.lines.some((l) => l.startsWith(`info string stop by ${mode}:`)), `stops by ${mode}`);
     uci.send('setoption name MultiPV value 2');
     uci.send(`position fen ${fen}`);
     const depth8 = uci.next((l) => /^info depth 8 /.test(l));
@@ -143,11 +154,11 @@ test('stop ends an infinite search within 100 ms, and the worker goes on as befo
     uci.send('stop');
     const line = await answer;
     const stopMs = performance.now() - asked;
-    console.log(`isready answered in ${readyMs.toFixed(1)} ms, stop in ${stopMs.toFixed(1)} ms`);
+    console.log(`${mode}: isready answered in ${readyMs.toFixed(1)} ms, stop in ${stopMs.toFixed(1)} ms`);
     assert.ok(stopMs < 100, `stop took ${stopMs} ms`);
     assert.ok(legal(fen, bestmove(line)));
 
-    // The engine that takes over keeps the options and the position.
+    // The engine (or the one that takes over) keeps the options and the position.
     const twoLines = uci.next((l) => / multipv 2 /.test(l));
     const second = uci.next(isBestmove);
     uci.send('go infinite');
@@ -170,8 +181,60 @@ test('stop ends an infinite search within 100 ms, and the worker goes on as befo
   }
 });
 
-test('a stop sent with the go, and a go sent during a search, each get their bestmove', async () => {
-  const uci = session();
+// What a stop costs. The shared mode's engine keeps its hash tables through a stop and a
+// go movetime, so a search to a depth they already hold is served from them; the restart mode's
+// new engine searches the whole tree again, node for node as a fresh one.
+for (const mode of StopModes)
+test(`${mode} mode: the hash tables after a stop and after go movetime`, async () => {
+  const uci = session(mode);
+  const Depth = 9;
+  // The nodes of a search to Depth: the last info line before the bestmove without a pv.
+  async function nodesToDepth() {
+    let nodes = null;
+    const answer = uci.next((l) => {
+      if (/^info depth \d+ .*nodes (\d+)/.test(l) && !/ pv /.test(l)) nodes = Number(/nodes (\d+)/.exec(l)[1]);
+      return isBestmove(l);
+    });
+    uci.send(`go depth ${Depth}`);
+    await answer;
+    return nodes;
+  }
+  try {
+    uci.send(`position fen ${Middlegame}`);
+    const fresh = await nodesToDepth();
+
+    uci.send('ucinewgame');
+    const pastDepth = uci.next((l) => new RegExp(`^info depth ${Depth + 2} seldepth \\d+$`).test(l));
+    uci.send('go infinite');
+    await pastDepth;
+    const stopped = uci.next(isBestmove);
+    uci.send('stop');
+    await stopped;
+    const afterStop = await nodesToDepth();
+
+    uci.send('ucinewgame');
+    const timed = uci.next(isBestmove);
+    uci.send('go movetime 500');
+    await timed;
+    const afterMovetime = await nodesToDepth();
+
+    console.log(`${mode}: depth ${Depth} in ${fresh} nodes fresh, ${afterStop} after a stop, ` +
+      `${afterMovetime} after go movetime`);
+    if (mode === 'shared') {
+      assert.ok(afterStop < fresh / 2, `served from the hash after a stop: ${afterStop} of ${fresh}`);
+      assert.ok(afterMovetime < fresh / 2, `and after go movetime: ${afterMovetime} of ${fresh}`);
+    } else {
+      assert.equal(afterStop, fresh);
+      assert.equal(afterMovetime, fresh);
+    }
+  } finally {
+    await uci.close();
+  }
+});
+
+for (const mode of StopModes)
+test(`${mode} mode: a stop sent with the go, and a go sent during a search, each get their bestmove`, async () => {
+  const uci = session(mode);
   try {
     uci.send('position startpos moves e2e4');
     uci.send('go infinite');
@@ -207,8 +270,9 @@ function tinyBook() {
   return new Uint8Array(entry.buffer);
 }
 
-test('an opening book posted to the worker answers from the book, also after a stop', async () => {
-  const uci = session();
+for (const mode of StopModes)
+test(`${mode} mode: an opening book posted to the worker answers from the book, also after a stop`, async () => {
+  const uci = session(mode);
   try {
     uci.send({ path: '/books/tiny.bin', bytes: tinyBook() });
     uci.send('setoption name OwnBook value true');
