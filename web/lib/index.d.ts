@@ -1,6 +1,9 @@
 // Types of the vardle package.
 
-/** Anything the module can be compiled from; the package's dist/vardle.wasm by default. */
+/**
+ * Anything the module can be compiled from; the package's dist/vardle.wasm by default, or its
+ * build on shared memory, sharedWasmURL (cross-origin isolated pages and Node only).
+ */
 export type WasmSource = WebAssembly.Module | URL | string | ArrayBuffer | ArrayBufferView;
 
 export interface EngineOptions {
@@ -87,5 +90,7 @@ export function createEngine(options?: EngineOptions): Promise<VardleEngine>;
 export function compileVardle(source?: WasmSource): Promise<WebAssembly.Module>;
 /** A fresh emscripten module instance with its own engine. */
 export function loadVardle(source?: WasmSource): Promise<unknown>;
+/** URL of dist/vardle-shared.wasm, the module on shared memory. */
+export const sharedWasmURL: URL;
 /** URL of the UCI worker script: new Worker(uciWorkerURL). */
 export const uciWorkerURL: string;

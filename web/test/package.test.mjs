@@ -40,20 +40,23 @@ function nodesSearched(output) {
   return Number(/^Nodes searched: (\d+)$/m.exec(output)?.[1]);
 }
 
-test(`bench ${BenchDepth} through the installed API gives the native signature`, () => {
-  const program = `import { createEngine } from 'vardle';
-    const engine = await createEngine({ hashMB: 16 });
+test(`bench ${BenchDepth} through the installed API gives the native signature, in both builds`, () => {
+  const bench = (wasm) => execFileSync('node', ['--input-type=module', '-e',
+    `import { createEngine, sharedWasmURL } from 'vardle';
+    const engine = await createEngine({ hashMB: 16, wasm: ${wasm} });
     const bench = engine.bench(${BenchDepth});
     console.log('Nodes searched: ' + bench.nodes);
-    console.log('Nodes/second: ' + bench.nps);`;
-  const wasm = execFileSync('node', ['--input-type=module', '-e', program], { cwd: installed, encoding: 'utf8' });
+    console.log('Nodes/second: ' + bench.nps);`], { cwd: installed, encoding: 'utf8' });
+  const wasm = bench('undefined');
+  const shared = bench('sharedWasmURL');
   const tool = join(repository, 'build', 'vardle');
   if (!existsSync(tool)) execFileSync('make', ['-C', repository, 'build', 'JOBS=4'], { stdio: 'ignore' });
   const native = execFileSync(tool, ['bench', String(BenchDepth)], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
   console.log(`native bench ${BenchDepth}: ${nodesSearched(native)} nodes; ` +
-    `wasm bench ${BenchDepth}: ${nodesSearched(wasm)} nodes`);
+    `wasm bench ${BenchDepth}: ${nodesSearched(wasm)} nodes; shared: ${nodesSearched(shared)} nodes`);
   assert.ok(nodesSearched(native) > 0);
   assert.equal(nodesSearched(wasm), nodesSearched(native));
+  assert.equal(nodesSearched(shared), nodesSearched(native));
 });
 
 test('the package carries the release version of the project', async (t) => {
