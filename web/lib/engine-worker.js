@@ -7,7 +7,7 @@
 import { isSharedBuild, loadVardle } from './load.js';
 import { parentPort } from './port.js';
 
-// VardleStopAnalyse needs a few hundred bytes of it.
+// The stopping instance's stack: VardleStopAnalyse takes a few hundred bytes of it.
 const StopperStackBytes = 16384;
 
 const port = await parentPort();
