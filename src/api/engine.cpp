@@ -25,7 +25,7 @@ uint32_t machineHashCapMB() {
 CEngine::CEngine()
     : board(std::make_unique<CVBoard>()), evaluator(std::make_unique<CEvaluator>(board.get())),
       searchHash(std::make_unique<CSearchHash>()), searchState(std::make_unique<CSearchState>()),
-      nHashCapMB(machineHashCapMB()) {
+      lineCompleter(std::make_unique<CLineCompleter>()), nHashCapMB(machineHashCapMB()) {
     // The search board starts where the host board does, so a search before any position call
     // still has a position and a key.
     loadSearchBoard();
@@ -33,6 +33,7 @@ CEngine::CEngine()
 }
 
 CEngine::~CEngine() {
+    lineCompleter.reset();
     searchState.reset();
     searchHash.reset();
     evaluator.reset();
@@ -125,6 +126,8 @@ void CEngine::analyse(int ponder, int lines) {
     limits.nMaxIterations = nMaxDepth;
     limits.setMustStop(0, NONE);
     evaluator->board = board.get();
+    nReportedDepth = 0;
+    lineCompleter->setRoot(squares, sideToMove, castleRights, epSquare, keyHistory, nKeys);
     searchState->think(this, board.get(), evaluator.get(), searchHash.get(), bestMove, score);
     if (nMovesLeft != 1 && limits.bHashEmpty) limits.bHashEmpty = 0;
 }

@@ -7,6 +7,7 @@
 #include "board/types.h"
 #include "board/vboard.h"
 #include "game/host_board.h"
+#include "search/line_completer.h"
 #include "search/search_host.h"
 #include "time/time_control.h"
 #include "time/time_limits.h"
@@ -77,8 +78,9 @@ class CEngine final : public CHostBoard,
     void reportNodes(uint32_t nodes) override;
     void reportDepth(int depth, int selectiveDepth) override;
     void reportCurrentMove(Move m, int number, int count) override;
-    // kind 0: full line (until the first empty or null move); 1 failed high; -1 failed low.
-    // The host is told, then the time limits hear of it.
+    // kind 0: full line (until the first empty or null move), continued from the search hash
+    // up to the depth last reported; 1 failed high; -1 failed low. The host is told, then the
+    // time limits hear of it.
     void newPV(const Move* pv, int16_t score, int kind) override {
         newPV(pv, score, kind, MaxPVMoves);
     }
@@ -139,6 +141,8 @@ class CEngine final : public CHostBoard,
     std::unique_ptr<CEvaluator> evaluator;
     std::unique_ptr<CSearchHash> searchHash;
     std::unique_ptr<CSearchState> searchState;
+    // Continues the full lines reported to the host; nothing the search reads.
+    std::unique_ptr<CLineCompleter> lineCompleter;
 
     uint32_t nHashMB = 1;
     // The largest budget this machine is given (hashBudgetCapMB of its memory, read once).
@@ -151,6 +155,8 @@ class CEngine final : public CHostBoard,
     void appendKey();
 
     CLogFile logFile;
+    // The iteration of the search as last reported: how long a completed line may grow.
+    int16_t nReportedDepth = 0;
     char pvText[PVTextSize] = {};
     char moveText[8] = {};
     char messageText[CLogFile::LineSize] = {};

@@ -30,6 +30,7 @@ void CEngine::reportNodes(uint32_t nodes) {
 
 // Depths and counts are 16-bit values in the engine; the host gets them sign-extended.
 void CEngine::reportDepth(int depth, int selectiveDepth) {
+    nReportedDepth = int16_t(depth);
     if (callbacks.onDepth) callbacks.onDepth(int16_t(depth), int16_t(selectiveDepth));
 }
 
@@ -40,12 +41,15 @@ void CEngine::reportCurrentMove(Move m, int number, int count) {
 
 void CEngine::newPV(const Move* pv, int16_t score, int kind, int maxMoves) {
     // A full line goes until its first empty or null move, each move followed by a space; a
-    // root move that failed low or high is shown alone with "?" or "!".
+    // root move that failed low or high is shown alone with "?" or "!". A full line shorter
+    // than the iteration is continued from the search hash first.
     constexpr int CutLength = 380;
     auto shown = [](Move m) { return !m.isEmpty() && !(m == NullMove); };
     int length = 0;
     pvText[0] = '\0';
     if (pv && kind == 0) {
+        pv = lineCompleter->complete(pv, maxMoves, nReportedDepth, *searchHash);
+        maxMoves = CLineCompleter::LineSize;
         for (int i = 0; i < maxMoves && shown(pv[i]) && length < CutLength; ++i) {
             moveToText(pv[i], pvText + length);
             while (pvText[length] != '\0') ++length;
