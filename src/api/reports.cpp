@@ -48,8 +48,9 @@ void CEngine::newPV(const Move* pv, int16_t score, int kind, int maxMoves) {
     int length = 0;
     pvText[0] = '\0';
     if (pv && kind == 0) {
-        pv = lineCompleter->complete(pv, maxMoves, nReportedDepth, *searchHash);
-        maxMoves = CLineCompleter::LineSize;
+        const Move* whole = lineCompleter->complete(pv, maxMoves, nReportedDepth, *searchHash);
+        if (whole != pv) maxMoves = CLineCompleter::LineSize;
+        pv = whole;
         for (int i = 0; i < maxMoves && shown(pv[i]) && length < CutLength; ++i) {
             moveToText(pv[i], pvText + length);
             while (pvText[length] != '\0') ++length;

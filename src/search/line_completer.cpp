@@ -8,9 +8,6 @@ namespace vardle {
 
 namespace {
 
-// The board holds the root and this many moves on top of it.
-constexpr int MaxLineMoves = MaxPlyRecords - 1;
-
 bool shown(Move m) {
     return !m.isEmpty() && !(m == NullMove);
 }
@@ -27,33 +24,30 @@ void CLineCompleter::setRoot(const uint8_t* hostSquares, Colour sideToMove,
 
 const Move* CLineCompleter::complete(const Move* pv, int maxMoves, int plies,
                                      const CSearchHash& hash) {
+    const int limit = std::min(plies, LineSize);
     int n = 0;
-    for (const int end = std::min(maxMoves, LineSize - 1); pv && n < end && shown(pv[n]); ++n)
-        line[n] = pv[n];
-    line[n] = NoMove;
-    const int limit = std::min({plies, MaxLineMoves, LineSize - 1});
-    if (!bRootLoaded || n == 0 || n >= limit) return line;
+    while (pv && n < maxMoves && n < limit && shown(pv[n])) ++n;
+    if (!bRootLoaded || n == 0 || n >= limit) return pv;
 
     int made = 0;
-    for (; made < n; ++made) {
-        if (!playIfLegal(line[made])) break;
-        lineKeys[made] = board.pState->fullKey;
+    while (made < n && playIfLegal(pv[made])) {
+        line[made] = pv[made];
+        lineKeys[made++] = board.pState->fullKey;
     }
-    if (made == n) {
-        for (Hashentry entry; n < limit && hash.probe(board.pState->fullKey, entry); ++n) {
-            if (!shown(entry.move) || !playIfLegal(entry.move)) break;
-            const HashKey key = board.pState->fullKey;
-            if (repeats(key, made)) {
-                board.unmakeMove();
-                break;
-            }
-            lineKeys[made++] = key;
-            line[n] = entry.move;
+    const bool legal = made == n;
+    for (Hashentry entry; legal && n < limit && hash.probe(board.pState->fullKey, entry); ++n) {
+        if (!shown(entry.move) || !playIfLegal(entry.move)) break;
+        const HashKey key = board.pState->fullKey;
+        if (repeats(key, made)) {
+            board.unmakeMove();
+            break;
         }
-        line[n] = NoMove;
+        lineKeys[made++] = key;
+        line[n] = entry.move;
     }
+    line[n] = NoMove;
     for (; made > 0; --made) board.unmakeMove();
-    return line;
+    return legal ? line : pv;
 }
 
 bool CLineCompleter::playIfLegal(Move m) {

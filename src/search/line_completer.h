@@ -17,8 +17,8 @@ class CSearchHash;
 
 class CLineCompleter {
   public:
-    // Moves of a completed line, its terminator included.
-    static constexpr int LineSize = PVSize;
+    // Moves of a completed line at most: the board holds the root and this many on top.
+    static constexpr int LineSize = MaxPlyRecords - 1;
 
     // The position the next search starts from, and the game's keys since the last irreversible
     // move (oldest first, the root's last): a line stops before it would repeat any of them.
@@ -28,8 +28,9 @@ class CLineCompleter {
 
     // The line `pv` (ending at its first empty or null move, at most maxMoves long) continued by
     // the stored move of each next position while that move is legal there, no position
-    // repeats and the line is shorter than `plies`. Returns the completed line, ended by NoMove;
-    // a line with a move that is not legal in its position is returned as it came.
+    // repeats and the line is shorter than `plies`. Returns the completed line, ended by NoMove
+    // (at most LineSize moves), or `pv` itself when it is not shorter than `plies` or has a move
+    // that is not legal where it stands.
     const Move* complete(const Move* pv, int maxMoves, int plies, const CSearchHash& hash);
 
   private:
@@ -44,7 +45,7 @@ class CLineCompleter {
     int nGameKeys = 0;
     // The keys of the positions reached along the line, after each move made.
     HashKey lineKeys[MaxPlyRecords] = {};
-    Move line[LineSize] = {};
+    Move line[LineSize + 1] = {}; // and the terminator
 };
 
 } // namespace vardle
