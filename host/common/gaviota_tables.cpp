@@ -1,7 +1,12 @@
 #include "gaviota_tables.h"
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <system_error>
+#include <tuple>
 
 #if defined(VARDLE_WITH_GAVIOTA)
 #include <gtb-probe.h>
@@ -37,6 +42,42 @@ constexpr int MaxCacheMB = 4096;
 
 const char** tablePaths = nullptr;
 
+// The library reads one compression scheme at a time, and knows a table's scheme by its file
+// name: "kqk.gtb" uncompressed (0), "kqk.gtb.cp1" to "kqk.gtb.cp4" the four schemes. The scheme
+// chosen is the one whose tables on the paths cover the most men, then the most endings; on a
+// tie the library's default, 4. Endings found only in another scheme are left out.
+int chooseScheme(const std::string& paths) {
+    constexpr int Schemes = 5;
+    std::array<std::set<std::string>, Schemes> endings;
+    std::istringstream list(paths);
+    for (std::string directory; std::getline(list, directory, ';');) {
+        std::error_code error;
+        for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end;
+             it.increment(error)) {
+            const std::string name = it->path().filename().string();
+            const size_t at = name.find(".gtb");
+            if (at == std::string::npos || at == 0) continue;
+            const std::string suffix = name.substr(at + 4);
+            int scheme = -1;
+            if (suffix.empty()) scheme = 0;
+            if (suffix.size() == 4 && suffix.compare(0, 3, ".cp") == 0 && suffix[3] >= '1' &&
+                suffix[3] <= '4')
+                scheme = suffix[3] - '0';
+            if (scheme >= 0) endings[size_t(scheme)].insert(name.substr(0, at));
+        }
+    }
+    auto rank = [&](int scheme) {
+        size_t men = 0;
+        for (const std::string& ending : endings[size_t(scheme)])
+            men = std::max(men, ending.size());
+        return std::make_tuple(men, endings[size_t(scheme)].size(), scheme == tb_CP4);
+    };
+    int best = tb_CP4;
+    for (int scheme = 0; scheme < Schemes; ++scheme)
+        if (rank(scheme) > rank(best)) best = scheme;
+    return best;
+}
+
 // One side as the library takes it: squares and pieces up to a terminator. The engine's type
 // numbers and square numbering are the library's (its king is 6).
 bool readSide(const int* counts, const int* squares, unsigned* outSquares,
@@ -71,7 +112,7 @@ int loadGaviotaTables(const std::string& paths, int cacheMB) {
     unloadGaviotaTables();
     if (paths.empty()) return 0;
     tablePaths = tbpaths_add(tbpaths_init(), paths.c_str());
-    tb_init(0, tb_CP4, tablePaths);
+    tb_init(0, chooseScheme(paths), tablePaths);
     const int mb = cacheMB < 1 ? 1 : cacheMB > MaxCacheMB ? MaxCacheMB : cacheMB;
     tbcache_init(size_t(mb) << 20, WdlCacheShare);
     // Bits 0, 2 and 4: at least one table of 3, 4 and 5 men.

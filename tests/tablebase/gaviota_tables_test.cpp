@@ -3,8 +3,10 @@
 #include "gaviota.h"
 #include "support/board_helpers.h"
 
+#include <filesystem>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 namespace vardle::testing {
 namespace {
@@ -119,6 +121,41 @@ TEST(GaviotaTables, LoadingReportsTheMenTheTablesCover) {
     EXPECT_EQ(host::loadGaviotaTables("/nonexistent/gaviota;" + tables, TablebaseCacheMB), 3);
     EXPECT_EQ(host::gaviotaMen(), 3);
     EXPECT_EQ(answer("Kb6 Qh7 ka8", White), 1);
+}
+
+// Debian ships the same tables in the four compression schemes, one directory each; a directory
+// may hold several. The scheme loaded is the one that covers the most endings.
+TEST(GaviotaTables, EveryCompressionSchemeLoadsAndMixedDirectoriesToo) {
+    SKIP_WITHOUT_TABLEBASES();
+    namespace fs = std::filesystem;
+    const fs::path debian = fs::path(VARDLE_GAVIOTA_TABLES).parent_path();
+    const fs::path mixed = fs::temp_directory_path() / ("vardle_gtb_" + std::to_string(getpid()));
+    fs::remove_all(mixed);
+    fs::create_directories(mixed);
+    for (const char* table : {"gtb1/kqk.gtb.cp1", "gtb4/krk.gtb.cp4", "gtb4/kpk.gtb.cp4"})
+        fs::create_symlink(debian / table, mixed / fs::path(table).filename());
+    struct Case {
+        std::string path;
+        const char* found;   // men of an ending the loaded tables hold, white to move
+        const char* missing; // and of one they do not; null for none
+    } cases[] = {
+        {(debian / "gtb1").string(), "Kb6 Qh7 kb8", nullptr},
+        {(debian / "gtb2").string(), "Kb6 Qh7 kb8", nullptr},
+        {(debian / "gtb3").string(), "Kb6 Qh7 kb8", nullptr},
+        {(debian / "gtb4").string(), "Kb6 Qh7 kb8", nullptr},
+        {(debian / "gtb2").string() + ";" + (debian / "gtb3").string(), "Kb6 Rh7 kb8", nullptr},
+        // Two tables in scheme 4 win over the one in scheme 1.
+        {mixed.string(), "Kb6 Rh7 kb8", "Kb6 Qh7 kb8"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host::loadGaviotaTables(c.path, TablebaseCacheMB), 3) << c.path;
+        EXPECT_NE(answer(c.found, White), NotFound) << c.path << ": " << c.found;
+        if (c.missing) {
+            EXPECT_EQ(answer(c.missing, White), NotFound) << c.path << ": " << c.missing;
+        }
+    }
+    host::unloadGaviotaTables();
+    fs::remove_all(mixed);
 }
 
 } // namespace
