@@ -30,6 +30,8 @@ struct SearchProgress {
     int depth = 0;
     int selectiveDepth = 0;
     int64_t nodes = 0;
+    // Positions the host's tablebases answered in this search (counted by the host).
+    int64_t tbHits = 0;
     std::string currentMove;
     int currentMoveNumber = 0;
     int moveCount = 0;

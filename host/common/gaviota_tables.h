@@ -19,8 +19,9 @@ std::string defaultGaviotaPath();
 
 // Replaces the loaded tables by those found on `paths` (directories separated by ';', as the
 // library takes them), with a cache of cacheMB megabytes. The tables may be in any of the
-// library's compression schemes; the one that covers the most is loaded. Returns the most men, kings included,
-// that the loaded tables cover: the engine's maxTablebasePieces. 0 when none were found.
+// library's compression schemes; the one that covers the most is loaded. Returns the most men,
+// kings included, that the loaded tables cover: the engine's maxTablebasePieces. 0 when none were
+// found.
 int loadGaviotaTables(const std::string& paths, int cacheMB);
 void unloadGaviotaTables();
 // What the last load returned.

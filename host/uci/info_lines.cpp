@@ -1,15 +1,21 @@
 #include "info_lines.h"
 
+#include "gaviota_tables.h"
+
+#include <algorithm>
 #include <cctype>
 
 namespace vardle::uci {
 
 namespace {
 
+// The search hash's fill (hashfull) is not among them: no report of the library carries it.
 std::string statistics(const host::SearchProgress& progress, int64_t elapsedMs) {
     const int64_t nps = elapsedMs > 0 ? progress.nodes * 1000 / elapsedMs : 0;
-    return " nodes " + std::to_string(progress.nodes) + " nps " + std::to_string(nps) + " time " +
-           std::to_string(elapsedMs);
+    std::string text = " nodes " + std::to_string(progress.nodes) + " nps " + std::to_string(nps) +
+                       " time " + std::to_string(elapsedMs);
+    if (host::gaviotaMen() > 0) text += " tbhits " + std::to_string(progress.tbHits);
+    return text;
 }
 
 } // namespace
@@ -45,9 +51,11 @@ std::string pvInfo(const host::SearchProgress& progress, const host::PVReport& p
     return line;
 }
 
+// The engine's selective depth counts the quiescence search only; a GUI expects it at least
+// as deep as the iteration.
 std::string depthInfo(const host::SearchProgress& progress) {
     return "info depth " + std::to_string(progress.depth) + " seldepth " +
-           std::to_string(progress.selectiveDepth);
+           std::to_string(std::max(progress.selectiveDepth, progress.depth));
 }
 
 std::string nodesInfo(const host::SearchProgress& progress, int64_t elapsedMs) {

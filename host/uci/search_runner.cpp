@@ -14,6 +14,9 @@ CSearchRunner* activeRunner = nullptr;
 
 // Reports that would flood a GUI at fast controls wait until the search has run this long.
 constexpr int64_t QuietMs = 1000;
+// A ponderhit that finds the engine past its limits ends the search at its next stop test, a
+// few milliseconds later; an isready right after it waits this long for that bestmove.
+constexpr auto PonderHitSettle = std::chrono::milliseconds(100);
 
 } // namespace
 
@@ -32,8 +35,8 @@ CSearchRunner::~CSearchRunner() {
 }
 
 HostCallbacks CSearchRunner::callbacks() {
-    return HostCallbacks{reservedCallback, nodesCallback,   depthCallback,     currentMoveCallback,
-                         pvCallback,       messageCallback, host::probeGaviota};
+    return HostCallbacks{reservedCallback, nodesCallback,   depthCallback,    currentMoveCallback,
+                         pvCallback,       messageCallback, tablebaseCallback};
 }
 
 void CSearchRunner::start(const SearchRequest& wanted) {
@@ -51,7 +54,8 @@ void CSearchRunner::start(const SearchRequest& wanted) {
     owed = true;
     holding = request.plan.waitForStop;
     pondering = request.ponder;
-    started = answerReady = stopPending = ponderOffPending = false;
+    started = answerReady = stopPending = ponderOffPending = stopAsked = false;
+    ponderHitAt = Clock::time_point{};
     pendingAnswer.clear();
     clockRunning = !request.ponder;
     clockStart = searchStart;
@@ -86,6 +90,7 @@ void CSearchRunner::finish() {
     running = false;
     pendingAnswer = answer;
     if (!holding) sendAnswerLocked();
+    endedChanged.notify_all();
 }
 
 void CSearchRunner::stop() {
@@ -97,6 +102,7 @@ void CSearchRunner::stop() {
         sendAnswerLocked();
         return;
     }
+    stopAsked = true;
     requestEngineStopLocked();
 }
 
@@ -106,6 +112,7 @@ void CSearchRunner::ponderHit() {
     pondering = false;
     clockRunning = true;
     clockStart = Clock::now();
+    ponderHitAt = clockStart;
     if (!request.untilStop) holding = false;
     if (ended) {
         if (!holding) sendAnswerLocked();
@@ -121,6 +128,18 @@ void CSearchRunner::ponderHit() {
 
 void CSearchRunner::waitForEngine() {
     if (worker.joinable()) worker.join();
+}
+
+void CSearchRunner::settleStoppedSearch() {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (!owed || ended) return;
+    if (stopAsked) {
+        lock.unlock();
+        waitForEngine();
+        return;
+    }
+    if (ponderHitAt != Clock::time_point{})
+        endedChanged.wait_until(lock, ponderHitAt + PonderHitSettle, [this] { return ended; });
 }
 
 bool CSearchRunner::answerOwed() {
@@ -247,8 +266,18 @@ void VARDLE_CALL CSearchRunner::currentMoveCallback(const char* move, int number
 void VARDLE_CALL CSearchRunner::pvCallback(const char* text, int score) {
     if (activeRunner) activeRunner->onPV(text, score);
 }
+// The engine's messages are time decisions and table housekeeping: diagnostics.
 void VARDLE_CALL CSearchRunner::messageCallback(const char* message) {
-    sendLine(std::string("info string ") + (message ? message : ""));
+    if (activeRunner && activeRunner->diagnostics)
+        sendLine(std::string("info string ") + (message ? message : ""));
+}
+int VARDLE_CALL CSearchRunner::tablebaseCallback(const int* pieceCounts, const int* whiteSquares,
+                                                 const int* blackSquares, int sideToMove,
+                                                 int epSquare, int* result) {
+    const int found =
+        host::probeGaviota(pieceCounts, whiteSquares, blackSquares, sideToMove, epSquare, result);
+    if (found && activeRunner) ++activeRunner->progress.tbHits;
+    return found;
 }
 void VARDLE_CALL CSearchRunner::reservedCallback() {}
 } // namespace vardle::uci

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -49,6 +50,12 @@ class CSearchRunner {
     void ponderHit();
     // Waits for VardleAnalyse to return; it does not stop it.
     void waitForEngine();
+    // Before a readyok: a search that "stop" ended (or that a ponderhit is ending) first sends
+    // its bestmove, so that the GUI does not take it for the answer to its next go. A search
+    // that runs on is not waited for.
+    void settleStoppedSearch();
+    // Whether the engine's messages go out as "info string" (debug on, or the log switched on).
+    void setDiagnostics(bool on) { diagnostics = on; }
     bool engineRunning() const { return running.load(); }
     // A bestmove is still owed for the last go.
     bool answerOwed();
@@ -75,6 +82,10 @@ class CSearchRunner {
     static void VARDLE_CALL pvCallback(const char* text, int score);
     static void VARDLE_CALL messageCallback(const char* message);
     static void VARDLE_CALL reservedCallback();
+    // The loaded Gaviota tables' answer, counted.
+    static int VARDLE_CALL tablebaseCallback(const int* pieceCounts, const int* whiteSquares,
+                                             const int* blackSquares, int sideToMove, int epSquare,
+                                             int* result);
 
     int64_t elapsedMs() const;
 
@@ -99,12 +110,16 @@ class CSearchRunner {
     bool answerReady = false; // the best line has been reported once
     bool stopPending = false;
     bool ponderOffPending = false;
+    bool stopAsked = false; // the GUI's stop came while the engine searched
+    Clock::time_point ponderHitAt;
+    std::condition_variable endedChanged;
     std::string pendingAnswer;
     bool clockRunning = false;
     Clock::time_point clockStart;
     int64_t clockMs = 0;
 
     std::atomic<bool> running{false};
+    std::atomic<bool> diagnostics{false};
     std::thread worker;
     CTimeGuard guard;
 };

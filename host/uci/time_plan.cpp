@@ -32,7 +32,16 @@ int64_t clockStopMs(int64_t remainingMs, int64_t incrementMs, int movesToGo, int
     return std::max<int64_t>(std::min(share, cushion), 1);
 }
 
-TimePlan planSearch(const GoCommand& go, bool whiteToMove, int overheadMs) {
+int64_t analysisMoveMs(int64_t remainingMs, int64_t incrementMs, int movesToGo, int overheadMs) {
+    const int64_t available = std::max<int64_t>(remainingMs - overheadMs, 1);
+    // One move more than are to go: the move before a control keeps half of what is left.
+    const int64_t moves = movesToGo > 0 ? movesToGo + 1 : SuddenDeathMoves;
+    const int64_t share = available / moves + incrementMs;
+    return std::max<int64_t>(
+        std::min(share, clockStopMs(remainingMs, incrementMs, movesToGo, overheadMs)), 1);
+}
+
+TimePlan planSearch(const GoCommand& go, bool whiteToMove, int overheadMs, int lines) {
     TimePlan plan;
     plan.waitForStop = go.infinite || go.ponder;
     plan.nodeLimit = go.nodes;
@@ -73,6 +82,13 @@ TimePlan planSearch(const GoCommand& go, bool whiteToMove, int overheadMs) {
         } else {
             plan.control = TimePlan::Control::Increment;
             plan.incrementSeconds = int(std::min<int64_t>(increment / 1000, 1000000000));
+        }
+        // The engine counts several lines only in infinite analysis: on the clock they are
+        // searched as one, which the host stops at its own share of the clock.
+        if (lines > 1) {
+            plan.control = TimePlan::Control::Infinite;
+            plan.stopAfterMs = std::min(plan.stopAfterMs,
+                                        analysisMoveMs(clock, increment, go.movestogo, overheadMs));
         }
     }
     return plan;

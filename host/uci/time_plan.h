@@ -24,11 +24,17 @@ struct TimePlan {
     bool waitForStop = false;
 };
 
-TimePlan planSearch(const GoCommand& go, bool whiteToMove, int overheadMs);
+// With `lines` above 1 a search on the clock becomes infinite analysis that the host stops at
+// analysisMoveMs: the engine searches several lines only there.
+TimePlan planSearch(const GoCommand& go, bool whiteToMove, int overheadMs, int lines = 1);
 
 // The host's stop point for a clock of `remainingMs` with `incrementMs` per move and
 // `movesToGo` moves to the next control (0 for all remaining moves): never past the clock less
 // the overhead, and never so much of it that the moves still to come are starved.
 int64_t clockStopMs(int64_t remainingMs, int64_t incrementMs, int movesToGo, int overheadMs);
+
+// The time a move of several lines takes on such a clock: an even share of it over the moves to
+// come (one more than are to go, or forty), plus the increment, and never past clockStopMs.
+int64_t analysisMoveMs(int64_t remainingMs, int64_t incrementMs, int movesToGo, int overheadMs);
 
 } // namespace vardle::uci

@@ -69,9 +69,11 @@ bool CUciSession::handle(const std::string& line) {
         runner.stop();
     else if (command == "ponderhit")
         runner.ponderHit();
+    else if (command == "debug")
+        setDebug(words);
     else if (command == "quit")
         return false;
-    // "debug" and "register" need no answer.
+    // "register" needs no answer.
     return true;
 }
 
@@ -83,8 +85,15 @@ void CUciSession::uci() {
 }
 
 void CUciSession::isReady() {
+    runner.settleStoppedSearch();
     applyWhenIdle();
     sendLine("readyok");
+}
+
+// "debug" alone, like "debug on", switches the diagnostics on.
+void CUciSession::setDebug(const std::vector<std::string>& words) {
+    debug = words.size() < 2 || words[1] != "off";
+    runner.setDiagnostics(debug || options.values().log);
 }
 
 void CUciSession::newGame() {
@@ -119,6 +128,7 @@ void CUciSession::setOption(const std::vector<std::string>& words) {
     case OptionChange::Effect::None:
         break;
     }
+    runner.setDiagnostics(debug || options.values().log);
     applyWhenIdle();
 }
 
@@ -136,7 +146,7 @@ void CUciSession::applyWhenIdle() {
         buildEngine();
         rebuildPending = false;
         clearPending = false; // a new library starts empty
-        sendLine("info string hash " + std::to_string(options.values().hashMB) + " MB");
+        diagnostic("hash " + std::to_string(options.values().hashMB) + " MB");
     }
     if (clearPending) {
         VardleClearHashtable();
@@ -148,6 +158,10 @@ void CUciSession::applyWhenIdle() {
 
 void CUciSession::position(const std::vector<std::string>& words) {
     for (const std::string& line : readPosition(words, startFEN, moves, current)) sendLine(line);
+}
+
+void CUciSession::diagnostic(const std::string& text) {
+    if (debug || options.values().log) sendLine("info string " + text);
 }
 
 bool CUciSession::playFromBook(const TimePlan& plan) {
@@ -165,8 +179,8 @@ void CUciSession::go(const std::vector<std::string>& words) {
     applyWhenIdle();
 
     const GoCommand command = parseGo(words);
-    const TimePlan plan =
-        planSearch(command, current.whiteToMove(), options.values().moveOverheadMs);
+    const TimePlan plan = planSearch(command, current.whiteToMove(),
+                                     options.values().moveOverheadMs, options.values().multiPV);
     if (playFromBook(plan)) return;
     if (!command.searchmoves.empty())
         sendLine("info string searchmoves is not supported, all moves are searched");

@@ -34,6 +34,10 @@ class CUciSession {
     void setOption(const std::vector<std::string>& words);
     void position(const std::vector<std::string>& words);
     void go(const std::vector<std::string>& words);
+    void setDebug(const std::vector<std::string>& words);
+    // An "info string" for the curious: sent only after "debug on" or with the log on. What a
+    // user must see (a refused position or move, the tablebases found or not) always goes out.
+    void diagnostic(const std::string& text);
 
     void buildEngine();
     // Changes that need an idle engine wait until it is idle (a setoption or ucinewgame may
@@ -50,6 +54,7 @@ class CUciSession {
     COptionTable options;
     COpeningBook book;
 
+    bool debug = false;
     bool rebuildPending = false;
     bool tablebasesPending = false;
     bool clearPending = false;

@@ -154,7 +154,8 @@ TEST(GaviotaTables, EveryCompressionSchemeLoadsAndMixedDirectoriesToo) {
             EXPECT_EQ(answer(c.missing, White), NotFound) << c.path << ": " << c.missing;
         }
     }
-    host::unloadGaviotaTables();
+    // The other tests ask the default tables.
+    host::loadGaviotaTables(VARDLE_GAVIOTA_TABLES, TablebaseCacheMB);
     fs::remove_all(mixed);
 }
 

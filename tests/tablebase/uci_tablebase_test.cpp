@@ -44,6 +44,7 @@ int tablesSay(const host::ChessPosition& position) {
 struct Answer {
     std::string score; // "mate 11", "cp 1"
     std::string move;
+    std::string figures; // the info line of the whole search, before the bestmove
 };
 
 // Searches the position and returns the score of the last full line and the move.
@@ -51,7 +52,9 @@ Answer search(UciProcess& engine, const std::string& fen, const std::string& go)
     engine.send("position fen " + fen);
     engine.send(go);
     Answer answer;
-    for (const std::string& line : engine.readUntil("bestmove", 30s)) {
+    const std::vector<std::string> lines = engine.readUntil("bestmove", 30s);
+    if (lines.size() >= 2) answer.figures = lines[lines.size() - 2];
+    for (const std::string& line : lines) {
         const size_t score = line.find(" score ");
         const size_t pv = line.find(" pv ");
         if (score != std::string::npos && pv != std::string::npos &&
@@ -161,11 +164,17 @@ TEST(UciTablebases, WithoutTablesTheEngineSearchesOnItsOwn) {
         uci::test::startsWith(engine.sync().at(0), "info string no Gaviota tablebases found in"));
     const Answer alone = search(engine, "8/8/4k3/8/3K4/8/8/7R w - - 0 1", "go depth 8");
     EXPECT_EQ(alone.score.rfind("cp ", 0), 0u) << alone.score;
+    EXPECT_EQ(alone.figures.find(" tbhits "), std::string::npos) << alone.figures;
 
     engine.send("setoption name GaviotaTbPath value " VARDLE_GAVIOTA_TABLES);
     EXPECT_TRUE(uci::test::startsWith(engine.sync().at(0),
                                       "info string Gaviota tablebases: up to 3 men from"));
-    EXPECT_EQ(search(engine, "8/8/4k3/8/3K4/8/8/7R w - - 0 1", "go depth 8").score, "mate 11");
+    const Answer helped = search(engine, "8/8/4k3/8/3K4/8/8/7R w - - 0 1", "go depth 8");
+    EXPECT_EQ(helped.score, "mate 11");
+    // The tables' answers are counted for the GUI.
+    const std::string hits = uci::test::wordAfter(helped.figures, "tbhits");
+    ASSERT_FALSE(hits.empty()) << helped.figures;
+    EXPECT_GT(std::stoll(hits), 0) << helped.figures;
 }
 
 } // namespace

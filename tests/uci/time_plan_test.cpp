@@ -10,6 +10,14 @@
 namespace vardle::uci {
 namespace {
 
+// The plan of a go command line, with 50 ms of move overhead.
+TimePlan plan(const std::string& text, bool whiteToMove = true, int lines = 1) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return planSearch(parseGo(words), whiteToMove, 50, lines);
+}
+
 TEST(TimePlan, TheStopPointSharesTheClockAndKeepsACushion) {
     struct Case {
         int64_t remainingMs, incrementMs;
@@ -40,12 +48,6 @@ TEST(TimePlan, AnIncrementGameKeepsAReserveOnTheClock) {
 }
 
 TEST(TimePlan, GoCommandsBecomeControlsAndStopPoints) {
-    auto plan = [](const std::string& text, bool whiteToMove = true) {
-        std::istringstream in(text);
-        std::vector<std::string> words;
-        for (std::string w; in >> w;) words.push_back(w);
-        return planSearch(parseGo(words), whiteToMove, 50);
-    };
     const TimePlan timed = plan("go wtime 60000 btime 1000 winc 1000 binc 0", false);
     EXPECT_EQ(timed.control, TimePlan::Control::Increment);
     EXPECT_EQ(timed.seconds, 1);
@@ -63,6 +65,39 @@ TEST(TimePlan, GoCommandsBecomeControlsAndStopPoints) {
     const TimePlan ponder = plan("go ponder wtime 5000 btime 5000");
     EXPECT_TRUE(ponder.waitForStop);
     EXPECT_EQ(plan("go infinite").stopAfterMs, -1);
+}
+
+// Several lines on the clock: analysis that the host stops at an even share of the clock.
+TEST(TimePlan, SeveralLinesOnTheClockAreAnalysedForAShareOfIt) {
+    struct Case {
+        const char* go;
+        int lines;
+        TimePlan::Control control;
+        int64_t stopMs;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"go wtime 60000 btime 60000", 1, TimePlan::Control::Increment, 10204,
+         "one line: the engine's own time management, the host's guard behind it"},
+        {"go wtime 60000 btime 60000", 3, TimePlan::Control::Infinite, 1498,
+         "a fortieth of the clock less the overhead"},
+        {"go wtime 60000 btime 60000 winc 1000 binc 1000", 3, TimePlan::Control::Infinite, 2498,
+         "and the increment"},
+        {"go wtime 60000 btime 60000 movestogo 1", 2, TimePlan::Control::Infinite, 29975,
+         "before a control: half of what is left"},
+        {"go wtime 200 btime 200 winc 100 binc 100", 3, TimePlan::Control::Infinite, 50,
+         "never past the guard's stop point"},
+        {"go wtime 60000 btime 60000 movetime 500", 3, TimePlan::Control::Infinite, 450,
+         "a movetime still binds"},
+        {"go depth 8 wtime 60000 btime 60000", 3, TimePlan::Control::Depth, 10204,
+         "a depth is the engine's to reach"},
+    };
+    for (const Case& c : cases) {
+        const TimePlan p = plan(c.go, true, c.lines);
+        EXPECT_EQ(p.control, c.control) << c.why;
+        EXPECT_EQ(p.stopAfterMs, c.stopMs) << c.why;
+        EXPECT_TRUE(p.onClock) << c.why;
+    }
 }
 
 } // namespace

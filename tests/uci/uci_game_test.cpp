@@ -77,7 +77,11 @@ TEST(UciGame, AGameAtTenSecondsPlusATenthStaysLegalAndOnTheClock) {
         player.send("go wtime " + std::to_string(clock[0]) + " btime " + std::to_string(clock[1]) +
                     " winc " + std::to_string(IncrementMs) + " binc " +
                     std::to_string(IncrementMs));
-        const std::string answer = player.readUntil("bestmove", 30s).back();
+        const std::vector<std::string> lines = player.readUntil("bestmove", 30s);
+        const std::string answer = lines.back();
+        // The engine's time decisions are diagnostics, kept from a GUI that did not ask.
+        for (const std::string& line : lines)
+            ASSERT_FALSE(startsWith(line, "info string")) << "ply " << ply << ": " << line;
         const int64_t usedMs =
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count();
 

@@ -41,6 +41,8 @@ class UciProcess {
         input = toChild[1];
         output = fromChild[0];
         signal(SIGPIPE, SIG_IGN);
+        // The adapter greets before it is asked anything.
+        greetingLine = readLine(10s).value_or("");
     }
     ~UciProcess() {
         if (pid <= 0) return;
@@ -55,6 +57,8 @@ class UciProcess {
     UciProcess& operator=(const UciProcess&) = delete;
 
     bool running() const { return pid > 0 && exitStatus < 0; }
+    // The line the adapter printed at start.
+    const std::string& greeting() const { return greetingLine; }
 
     void send(const std::string& line) {
         std::string text = line + "\n";
@@ -147,6 +151,7 @@ class UciProcess {
     int input = -1;
     int output = -1;
     std::string buffer;
+    std::string greetingLine;
     bool ended = false;
     int exitStatus = -1;
     std::vector<std::string> all;

@@ -53,7 +53,11 @@ TEST(UciSearch, InfoLinesCarryTheSearchAndBestmoveIsTheLastFullLine) {
     std::string lastFull;
     for (const std::string& line : lines) {
         if (!startsWith(line, "info depth ")) continue;
-        deepest = std::max(deepest, std::stoi(wordAfter(line, "depth")));
+        const int depth = std::stoi(wordAfter(line, "depth"));
+        deepest = std::max(deepest, depth);
+        if (line.find(" seldepth ") != std::string::npos) {
+            EXPECT_GE(std::stoi(wordAfter(line, "seldepth")), depth) << line;
+        }
         if (line.find(" pv ") == std::string::npos) continue;
         for (const char* field :
              {" seldepth ", " multipv 1 ", " score cp ", " nodes ", " nps ", " time "})
@@ -123,6 +127,7 @@ TEST(UciSearch, TheClockOfTheSideToMoveReachesTheEngine) {
          "info string Current timecontrol 25 moves in 10 minutes"},
     };
     UciProcess engine;
+    engine.send("debug on"); // the engine's time decisions are diagnostics
     for (const Case& c : cases) {
         engine.send("ucinewgame");
         engine.send(c.position);
@@ -224,6 +229,67 @@ TEST(UciSearch, MultiPVReportsDistinctLinesAndPlaysTheFirst) {
         return line.starts_with("info depth 5 seldepth ") &&
                line.find(" multipv 1 score mate 1 nodes") != std::string::npos;
     }));
+}
+
+// The same search again finds its positions in the hash, whose cutoffs end the table's lines
+// after a move or two; the lines shown still run to the depth, and the answer has a ponder move.
+TEST(UciSearch, LinesStayWholeWhenTheHashCutsTheSearchShort) {
+    UciProcess engine;
+    engine.send("position startpos moves e2e4 e7e5 g1f3");
+    for (int search = 0; search < 2; ++search) {
+        engine.send("go depth 9");
+        const std::vector<std::string> lines = engine.readUntil("bestmove");
+        for (const std::string& line : lines) {
+            if (line.find(" pv ") == std::string::npos || line.find("bound") != std::string::npos)
+                continue;
+            const size_t depth = size_t(std::stoi(wordAfter(line, "depth")));
+            EXPECT_GE(pvMoves(line).size(), std::min<size_t>(depth, 4)) << search << ": " << line;
+        }
+        EXPECT_NE(lines.back().find(" ponder "), std::string::npos)
+            << search << ": " << lines.back();
+    }
+}
+
+// Several lines in a game too: the adapter searches them as analysis and stops it by its own
+// share of the clock, then plays the first line's move.
+TEST(UciSearch, MultiPVOnTheClockReportsEveryLine) {
+    UciProcess engine;
+    engine.send("setoption name MultiPV value 3");
+    engine.send("position startpos moves d2d4 d7d5");
+    engine.send("go wtime 4000 btime 4000 winc 100 binc 100");
+    const std::vector<std::string> lines = engine.readUntil("bestmove", 30s);
+    std::set<int> numbers;
+    std::string firstLine;
+    for (const std::string& line : lines) {
+        if (line.find(" pv ") == std::string::npos || line.find("bound") != std::string::npos)
+            continue;
+        numbers.insert(std::stoi(wordAfter(line, "multipv")));
+        if (wordAfter(line, "multipv") == "1") firstLine = line;
+    }
+    EXPECT_EQ(numbers, (std::set<int>{1, 2, 3}));
+    ASSERT_FALSE(firstLine.empty());
+    EXPECT_EQ(wordAfter(lines.back(), "bestmove"), pvMoves(firstLine).at(0));
+}
+
+// A GUI that stops a search and asks whether the engine is ready takes the next line for the
+// answer to that question: the stopped search's bestmove must come first. So too after a
+// ponderhit that finds the engine already past its time.
+TEST(UciSearch, ReadyokComesAfterTheBestmoveOfAStoppedSearch) {
+    UciProcess engine;
+    for (int round = 0; round < 3; ++round) {
+        engine.send("position startpos moves e2e4 c7c5 g1f3");
+        engine.send("go infinite");
+        waitForDepth(engine, 4);
+        engine.send("stop");
+        engine.send("isready");
+        EXPECT_TRUE(hasBestmove(engine.readUntil("readyok"))) << round;
+    }
+    engine.send("position startpos moves e2e4 e7e5");
+    engine.send("go ponder wtime 1000 btime 1000");
+    usleep(1500000); // past every limit of a one-second clock
+    engine.send("ponderhit");
+    engine.send("isready");
+    EXPECT_TRUE(hasBestmove(engine.readUntil("readyok")));
 }
 
 TEST(UciSearch, AGoDuringASearchEndsItFirstAndQuitEndsAnySearch) {

@@ -12,6 +12,8 @@ namespace {
 
 TEST(UciHandshake, NamesTheEngineAndEveryOptionThenAnswersReady) {
     UciProcess engine;
+    // Unasked, before any command: a GUI that waits for the engine's first words gets them.
+    EXPECT_EQ(engine.greeting(), "Quellbar 1.0 by Orlan Tessick + Ruwen Plaat");
     engine.send("uci");
     std::vector<std::string> lines = engine.readUntil("uciok");
     ASSERT_GE(lines.size(), 3u);
@@ -31,6 +33,12 @@ TEST(UciHandshake, NamesTheEngineAndEveryOptionThenAnswersReady) {
 
 TEST(UciOptions, HashRebuildsTheLibraryAndBadSettingsAreReported) {
     UciProcess engine;
+    // The rebuild and the clearing say so only to a GUI that asked for diagnostics.
+    for (const char* quiet : {"setoption name Hash value 8", "setoption name Clear Hash"}) {
+        engine.send(quiet);
+        EXPECT_TRUE(engine.sync().empty()) << quiet;
+    }
+    engine.send("debug on");
     engine.send("setoption name Hash value 16");
     EXPECT_TRUE(anyStartsWith(engine.sync(), "info string hash 16 MB"));
     engine.send("position startpos moves d2d4");
@@ -156,11 +164,12 @@ TEST(UciInput, GarbageIsReportedOrIgnoredAndTheEngineCarriesOn) {
         {"position startpos moves", ""},
         {"setoption", "info string unknown option"},
         {"setoption name value", "info string unknown option"},
+        {"debug on", ""}, // the rebuild's message below is a diagnostic
         {"setoption name Hash value -5", "info string hash 1 MB"},
         {"setoption name Hash value 99999999999999999999999", "info string bad value"},
         {"stop", ""},
         {"ponderhit", ""},
-        {"debug on", ""},
+        {"debug", ""},
         {"register later", ""},
         {"go wtime -100 btime -100 winc -5 binc -5 movestogo -3", ""},
         {"go depth -4", ""},
