@@ -70,6 +70,9 @@ typedef void(VARDLE_CALL* VardleCurrentMoveFn)(const char* move, int number, int
  * point of view (mate scores shifted as described above). A full line is its moves each
  * followed by a space ("e2e4 e7e5 g1f3 "); a root move that failed high comes alone with "!"
  * ("e2e4!"), one that failed low with "?", and a full line follows once its search is done.
+ * A full line that ends before the iteration's depth (where a stored result ended a node) is
+ * continued with the search hash's moves, while they are legal and no position repeats; the
+ * search itself is not changed by this.
  * The engine's choice is the first move of the last full line: VardleAnalyse returns no move. */
 typedef void(VARDLE_CALL* VardlePVFn)(const char* pv, int score);
 /* Slot 5: one line of text, without a newline: "Hashtables cleared", the new game and new time
