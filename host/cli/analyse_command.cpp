@@ -53,8 +53,7 @@ constexpr const char* Usage =
     "[--lines K] [--tb PATH]";
 
 int bad(const char* message) {
-    std::fprintf(stderr, "vardle analyse: %s\n%s\n", message, Usage);
-    return 2;
+    return badArguments("analyse", Usage, message);
 }
 
 bool readNumber(const char* text, int low, int high, int& out) {

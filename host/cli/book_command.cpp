@@ -17,8 +17,7 @@ namespace {
 constexpr const char* Usage = "usage: vardle book FILE [--fen FEN]";
 
 int bad(const std::string& message) {
-    std::fprintf(stderr, "vardle book: %s\n%s\n", message.c_str(), Usage);
-    return 2;
+    return badArguments("book", Usage, message);
 }
 
 } // namespace

@@ -24,8 +24,7 @@ namespace {
 constexpr const char* Usage = "usage: vardle epd FILE [--seconds S]";
 
 int bad(const std::string& message) {
-    std::fprintf(stderr, "vardle epd: %s\n%s\n", message.c_str(), Usage);
-    return 2;
+    return badArguments("epd", Usage, message);
 }
 
 // One line of the suite: the position, its operations as written, and what was wrong with it.

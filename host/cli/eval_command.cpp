@@ -22,8 +22,7 @@ namespace {
 constexpr const char* StartPosition = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 int bad(const char* message) {
-    std::fprintf(stderr, "vardle eval: %s\nusage: vardle eval [--fen FEN]\n", message);
-    return 2;
+    return badArguments("eval", "usage: vardle eval [--fen FEN]", message);
 }
 
 // The half-move clock, the fifth field of the FEN; 0 when the FEN stops before it, -1 when it

@@ -13,7 +13,7 @@ int usage() {
                  "       vardle perft --epd FILE [--max-nodes N]\n"
                  "       vardle eval [--fen FEN]\n"
                  "       vardle analyse [--fen FEN] [--moves M...] [--depth N | --seconds S | "
-                 "--infinite] [--lines K]\n"
+                 "--infinite] [--lines K] [--tb PATH]\n"
                  "       vardle bench [DEPTH]\n"
                  "       vardle epd FILE [--seconds S]\n"
                  "       vardle book FILE [--fen FEN]\n"

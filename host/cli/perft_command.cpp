@@ -23,11 +23,10 @@ namespace {
 constexpr int MaxPerftDepth = 20;
 
 int bad(const char* message) {
-    std::fprintf(stderr,
-                 "vardle perft: %s\nusage: vardle perft DEPTH [--fen FEN] [--divide]\n"
-                 "       vardle perft --epd FILE [--max-nodes N]\n",
-                 message);
-    return 2;
+    return badArguments("perft",
+                        "usage: vardle perft DEPTH [--fen FEN] [--divide]\n"
+                        "       vardle perft --epd FILE [--max-nodes N]",
+                        message);
 }
 
 void reportSpeed(std::chrono::steady_clock::time_point start, uint64_t leaves) {
