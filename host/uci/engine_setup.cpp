@@ -26,6 +26,10 @@ bool fitsEngineBoard(const host::ChessPosition& position) {
 
 } // namespace
 
+std::string greetingLine() {
+    return std::string(VardleGetVersion()) + " by " + VardleGetAuthor();
+}
+
 std::string echo(const std::string& text) {
     std::string shown = text.substr(0, EchoLimit);
     for (char& c : shown)

@@ -1,6 +1,6 @@
 // What a UCI session does between the GUI's commands and the engine, the same in vardle-uci and
-// in the web worker's session: reading the game the GUI sets up, answering from the opening
-// book, and making the engine ready for one "go".
+// in the web worker's session: its greeting, reading the game the GUI sets up, answering from the
+// opening book, and making the engine ready for one "go".
 #pragma once
 
 #include "chess_position.h"
@@ -14,6 +14,10 @@
 #include <vector>
 
 namespace vardle::uci {
+
+// The line an engine greets with at start, before it is asked anything: its name and author.
+// Some GUIs wait for it before they send "uci".
+std::string greetingLine();
 
 // Input echoed in a message, made printable and short.
 std::string echo(const std::string& text);

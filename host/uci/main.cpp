@@ -1,8 +1,8 @@
 // vardle-uci: the engine library behind the UCI protocol on standard input and output.
+#include "engine_setup.h"
 #include "project_version.h"
 #include "uci_output.h"
 #include "uci_session.h"
-#include "vardle.h"
 
 #include <cstdio>
 #include <cstring>
@@ -22,8 +22,7 @@ int main(int argc, char** argv) {
     }
     std::ios::sync_with_stdio(false);
     vardle::uci::CUciSession session;
-    // Engines greet at start, and some GUIs wait for that before they send "uci".
-    vardle::uci::sendLine(std::string(VardleGetVersion()) + " by " + VardleGetAuthor());
+    vardle::uci::sendLine(vardle::uci::greetingLine());
     for (std::string line; std::getline(std::cin, line);)
         if (!session.handle(line)) break;
     return 0;

@@ -27,6 +27,10 @@ bool findCommand(std::vector<std::string>& words) {
     return true;
 }
 
+bool parseDebug(const std::vector<std::string>& words) {
+    return words.size() < 2 || words[1] != "off";
+}
+
 bool readInteger(const std::string& text, int64_t& out) {
     const char* first = text.data();
     const char* last = first + text.size();

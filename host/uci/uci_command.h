@@ -50,6 +50,10 @@ struct SetOptionCommand {
 };
 SetOptionCommand parseSetOption(const std::vector<std::string>& words);
 
+// "debug [on|off]": whether the diagnostics are to go out. "debug" alone, like "debug on",
+// switches them on.
+bool parseDebug(const std::vector<std::string>& words);
+
 // Whole decimal number within the bounds of int64_t; false for anything else.
 bool readInteger(const std::string& text, int64_t& out);
 

@@ -90,9 +90,8 @@ void CUciSession::isReady() {
     sendLine("readyok");
 }
 
-// "debug" alone, like "debug on", switches the diagnostics on.
 void CUciSession::setDebug(const std::vector<std::string>& words) {
-    debug = words.size() < 2 || words[1] != "off";
+    debug = parseDebug(words);
     runner.setDiagnostics(debug || options.values().log);
 }
 
