@@ -8,7 +8,7 @@
 option(VARDLE_WASM_SHARED "WebAssembly module on shared memory" OFF)
 file(STRINGS ${CMAKE_SOURCE_DIR}/src/api/vardle.def VARDLE_DEF_LINES REGEX "^    Vardle")
 set(VARDLE_WASM_EXPORTS _malloc _free _VardleWebBenchPositionCount _VardleWebBenchPosition
-                        _VardleWebMateInMoves _VardleWebUci)
+                        _VardleWebMateInMoves _VardleWebUciStart _VardleWebUci)
 foreach(line ${VARDLE_DEF_LINES})
   string(STRIP "${line}" name)
   list(APPEND VARDLE_WASM_EXPORTS _${name})

@@ -41,6 +41,8 @@ port.listen((message) => {
         const stack = vardle._malloc(StopperStackBytes);
         port.post({ channel: 3, memory: vardle.wasmMemory, stackTop: stack + StopperStackBytes });
       }
+      // The session greets as it starts, before the page has asked anything.
+      vardle._VardleWebUciStart();
       waiting.splice(0).forEach(handle);
     });
   } else if (vardle) {

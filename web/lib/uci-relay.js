@@ -1,7 +1,8 @@
 // The UCI worker's front: it takes the page's UCI lines and passes them to the engine worker,
 // whose thread a search holds until it ends. So that "isready" and "stop" are answered at once
 // even then, this side answers "readyok" itself during a search, and stops a search one of two
-// ways (the host's own time limits, go movetime and the clock's safety limit, the same way):
+// ways (the host's own time limits, go movetime, the clock's safety limit and the share of the
+// clock of a move of several lines, the same way):
 // - shared: where memory can be shared (cross-origin isolated pages, Node), the engine runs the
 //   shared build and this side holds a second instance of it on the same memory, which calls
 //   VardleStopAnalyse; the engine ends its search and answers itself, and keeps its hash
@@ -39,6 +40,7 @@ export async function startRelay(pending = []) {
   // What a new engine worker needs to stand where the last one stood.
   const files = new Map();
   const options = new Map();
+  let debug = null;
   let position = null;
 
   function fromEngine({ channel, text, memory, stackTop }) {
@@ -101,11 +103,12 @@ export async function startRelay(pending = []) {
     while (held.length > 0 && !stopPending && !stopping) fromPage(held.shift());
   }
 
-  // A new engine worker, standing where the last one stood: the files, the options and the
-  // position are given to it again (its answers to them are not the page's). Until it has
-  // loaded, what is posted to it waits.
+  // A new engine worker, standing where the last one stood: the files, the options, the debug
+  // switch and the position are given to it again (its answers to them, and its greeting, are
+  // not the page's; the first engine worker's greeting is). Until it has loaded, what is posted
+  // to it waits.
   let starting = Promise.resolve();
-  function startEngine() {
+  function startEngine(replay = true) {
     const queued = [];
     const placeholder = {
       post: (message) => queued.push(message),
@@ -121,11 +124,14 @@ export async function startRelay(pending = []) {
       started.listen((message) => engine === started && fromEngine(message));
       started.onError((error) => page.post(`info string engine worker failed: ${error.message ?? error}`));
       started.post(wasm);
-      swallowUntilReady = true;
-      for (const file of files.values()) started.post(file);
-      for (const line of options.values()) started.post(line);
-      if (position) started.post(position);
-      started.post('isready');
+      if (replay) {
+        swallowUntilReady = true;
+        for (const file of files.values()) started.post(file);
+        for (const line of options.values()) started.post(line);
+        if (debug) started.post(debug);
+        if (position) started.post(position);
+        started.post('isready');
+      }
       queued.forEach((message) => started.post(message));
     });
   }
@@ -160,6 +166,8 @@ export async function startRelay(pending = []) {
     if (command === 'setoption') {
       const name = /\bname\s+(.*?)(\s+value\b|$)/i.exec(line)?.[1]?.toLowerCase() ?? line;
       options.set(name, line);
+    } else if (command === 'debug') {
+      debug = line;
     } else if (command === 'position') {
       position = line;
     } else if (command === 'go') {
@@ -169,6 +177,6 @@ export async function startRelay(pending = []) {
     engine.post(line);
   }
 
-  startEngine();
+  startEngine(false);
   page.listen(fromPage);
 }

@@ -33,6 +33,7 @@ CUciWorkerSession::CUciWorkerSession(UciOutput output)
                       pvCallback,       messageCallback, tablebaseCallback};
     activeSession = this;
     buildEngine();
+    out.line(uci::greetingLine());
 }
 
 CUciWorkerSession::~CUciWorkerSession() {
@@ -66,6 +67,8 @@ void CUciWorkerSession::handle(const std::string& line) {
         go(words);
     else if (command == "stop")
         stop();
+    else if (command == "debug")
+        debug = uci::parseDebug(words);
 }
 
 void CUciWorkerSession::uci() {
@@ -87,7 +90,7 @@ void CUciWorkerSession::setOption(const std::vector<std::string>& words) {
     case Effect::Reinitialise:
         VardleQuit();
         buildEngine();
-        out.line("info string hash " + std::to_string(options.values().hashMB) + " MB");
+        if (debug) out.line("info string hash " + std::to_string(options.values().hashMB) + " MB");
         break;
     case Effect::ClearHash:
         VardleClearHashtable();
@@ -112,8 +115,9 @@ void CUciWorkerSession::position(const std::vector<std::string>& words) {
 void CUciWorkerSession::go(const std::vector<std::string>& words) {
     holding = false;
     const uci::GoCommand command = uci::parseGo(words);
-    const uci::TimePlan plan =
-        uci::planSearch(command, current.whiteToMove(), options.values().moveOverheadMs);
+    // Several lines on the clock: analysis, stopped by the worker in front at the plan's time.
+    const uci::TimePlan plan = uci::planSearch(
+        command, current.whiteToMove(), options.values().moveOverheadMs, options.values().multiPV);
     if (playFromBook(plan)) {
         out.searching(false, -1);
         return;
@@ -229,8 +233,10 @@ void VARDLE_CALL CUciWorkerSession::pvCallback(const char* text, int score) {
     }
 }
 
+// The engine's messages are time decisions and table housekeeping: diagnostics.
 void VARDLE_CALL CUciWorkerSession::messageCallback(const char* message) {
-    if (activeSession) activeSession->out.line(std::string("info string ") + message);
+    if (activeSession && activeSession->debug)
+        activeSession->out.line(std::string("info string ") + (message ? message : ""));
 }
 
 void VARDLE_CALL CUciWorkerSession::reservedCallback() {}

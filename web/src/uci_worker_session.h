@@ -1,8 +1,9 @@
 // The UCI protocol of vardle-uci for a Web Worker. Command parsing, options, the time plan and
-// the info lines are the adapter's own; what differs is that the search runs on the worker's
-// only thread, so "go" returns when the search has ended. The worker script in front of this
-// one stops a running search by ending its worker, for which it needs to hear, while the
-// search runs, the answer a stop would give and the time at which the host must stop it.
+// the info lines are the adapter's own, and so are its habits: a greeting, quiet unless "debug
+// on", several lines on the clock searched as analysis that the host stops. What differs is
+// that the search runs on the worker's only thread, so "go" returns when the search has ended.
+// The worker script in front of this one stops a running search, for which it needs to hear,
+// while the search runs, the answer a stop would give and the time at which it must stop it.
 #pragma once
 
 #include "chess_position.h"
@@ -32,6 +33,7 @@ struct UciOutput {
 
 class CUciWorkerSession {
   public:
+    // Greets, as vardle-uci does at start.
     explicit CUciWorkerSession(UciOutput output);
     ~CUciWorkerSession();
     CUciWorkerSession(const CUciWorkerSession&) = delete;
@@ -65,6 +67,8 @@ class CUciWorkerSession {
 
     UciOutput out;
     HostCallbacks callbacks{};
+    // After "debug on" the engine's messages go out as "info string" (there is no log here).
+    bool debug = false;
     uci::COptionTable options;
     uci::COpeningBook book;
 

@@ -48,12 +48,17 @@ EMSCRIPTEN_KEEPALIVE int VardleWebMateInMoves(int displayedScore) {
     return vardle::host::mateInMoves(displayedScore);
 }
 
-// One UCI command line. The first call builds the engine with the session's callbacks, so a
-// module that runs the UCI session serves no other host.
-EMSCRIPTEN_KEEPALIVE void VardleWebUci(const char* line) {
+// Starts the UCI session, which builds the engine with its callbacks and greets, so a module
+// that runs the UCI session serves no other host. The engine worker calls it once it has loaded.
+EMSCRIPTEN_KEEPALIVE void VardleWebUciStart() {
     if (!session)
         session = std::make_unique<vardle::web::CUciWorkerSession>(
             vardle::web::UciOutput{sendLine, sendAnswer, sendSearching});
+}
+
+// One UCI command line, to the session (started first if need be).
+EMSCRIPTEN_KEEPALIVE void VardleWebUci(const char* line) {
+    VardleWebUciStart();
     session->handle(line ? line : "");
 }
 

@@ -103,6 +103,9 @@ test('the UCI worker answers the usual session with legal moves', async () => {
     const ok = uci.next((l) => l === 'uciok');
     uci.send('uci');
     await ok;
+    // A greeting with the engine's name comes first, before the answer to uci.
+    const name = /^id name (.+)$/.exec(uci.lines.find((l) => l.startsWith('id name ')))[1];
+    assert.match(uci.lines[0], new RegExp(`^${name} by \\S`));
     assert.ok(uci.lines.some((l) => /^option name Hash type spin/.test(l)));
     assert.ok(uci.lines.some((l) => /^option name MultiPV type spin/.test(l)));
     assert.ok(!uci.lines.some((l) => /^option name Ponder/.test(l)), 'no pondering in a worker');
@@ -153,13 +156,20 @@ test(`${mode} mode: stop ends an infinite search within 100 ms, and the worker g
     const readyMs = performance.now() - asked;
 
     const answer = uci.next(isBestmove);
+    ready = uci.next((l) => l === 'readyok');
+    const from = uci.lines.length;
     asked = performance.now();
     uci.send('stop');
+    // Answered after the stopped search's bestmove, which a GUI must not take for its next go's.
+    uci.send('isready');
     const line = await answer;
     const stopMs = performance.now() - asked;
+    await ready;
     console.log(`${mode}: isready answered in ${readyMs.toFixed(1)} ms, stop in ${stopMs.toFixed(1)} ms`);
     assert.ok(stopMs < 100, `stop took ${stopMs} ms`);
     assert.ok(legal(fen, bestmove(line)));
+    const afterStop = uci.lines.slice(from);
+    assert.ok(afterStop.indexOf(line) < afterStop.indexOf('readyok'), afterStop.join('\n'));
 
     // The engine (or the one that takes over) keeps the options and the position.
     const twoLines = uci.next((l) => / multipv 2 /.test(l));
@@ -179,6 +189,66 @@ test(`${mode} mode: stop ends an infinite search within 100 ms, and the worker g
     assert.ok(legal(fen, bestmove(await timed)));
     const timedMs = performance.now() - asked;
     assert.ok(timedMs >= 400 && timedMs < 700, `go movetime 500 took ${timedMs} ms`);
+  } finally {
+    await uci.close();
+  }
+});
+
+// A move on the clock sends no info string of the engine's (its time decisions) until debug on;
+// in the restart mode the engine that takes over after a stop must hear the switch too, and
+// greets no one.
+for (const mode of StopModes)
+test(`${mode} mode: quiet by default, the engine's messages after debug on`, async () => {
+  const uci = session(mode);
+  async function infoStringsOfClockMove() {
+    const from = uci.lines.length;
+    const answer = uci.next(isBestmove);
+    uci.send('go wtime 3000 btime 3000');
+    await answer;
+    return uci.lines.slice(from).filter((l) => l.startsWith('info string'));
+  }
+  try {
+    uci.send('position startpos moves e2e4 e7e5');
+    assert.deepEqual(await infoStringsOfClockMove(), []);
+    uci.send('debug on');
+    const searching = uci.next((l) => /^info depth 5 /.test(l));
+    const stopped = uci.next(isBestmove);
+    uci.send('go infinite');
+    await searching;
+    uci.send('stop');
+    await stopped;
+    assert.ok((await infoStringsOfClockMove()).length > 0, 'the time decisions after debug on');
+    uci.send('debug off');
+    assert.deepEqual(await infoStringsOfClockMove(), []);
+    assert.equal(uci.lines.filter((l) => l === uci.lines[0]).length, 1, 'one greeting');
+  } finally {
+    await uci.close();
+  }
+});
+
+// The engine counts several lines only in analysis: a go on the clock with MultiPV 3 is searched
+// as one and stopped by the worker at an even share of the clock, (20000 - 50) / 40 ms here.
+for (const mode of StopModes)
+test(`${mode} mode: MultiPV 3 on the clock shows three lines and plays the first on time`, { timeout: 20000 }, async () => {
+  const uci = session(mode);
+  try {
+    uci.send('setoption name MultiPV value 3');
+    uci.send(`position fen ${Middlegame}`);
+    const ready = uci.next((l) => l === 'readyok');
+    uci.send('isready');
+    await ready;
+    const from = uci.lines.length;
+    const answer = uci.next(isBestmove);
+    const asked = performance.now();
+    uci.send('go wtime 20000 btime 20000');
+    const line = await answer;
+    const ms = performance.now() - asked;
+    assert.ok(ms >= 400 && ms < 700, `the move took ${ms} ms`);
+    const search = uci.lines.slice(from);
+    const shown = new Set(search.map((l) => / multipv (\d+) /.exec(l)?.[1]).filter(Boolean));
+    assert.deepEqual([...shown].sort(), ['1', '2', '3']);
+    const firstLines = search.filter((l) => / multipv 1 /.test(l) && !/bound /.test(l));
+    assert.equal(bestmove(line), / pv (\S+)/.exec(firstLines.at(-1))[1], 'the move of the first line');
   } finally {
     await uci.close();
   }
