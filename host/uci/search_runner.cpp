@@ -44,6 +44,7 @@ void CSearchRunner::start(const SearchRequest& wanted) {
     request = wanted;
     legalMoves = request.position.legalMoves();
     progress = host::SearchProgress{};
+    lines.clear();
     searchStart = Clock::now();
     lastNodesInfo = searchStart;
     startedSeen = answerSeen = stopSeen = false;
@@ -197,12 +198,21 @@ void CSearchRunner::sendAnswerLocked() {
 // before the first line was complete), the first legal move stands in.
 std::string CSearchRunner::answerText() {
     std::string best = uciMove(progress.bestMove());
+    std::string ponder = uciMove(progress.ponderMove());
+    if (request.strength.limited) {
+        const std::string chosen =
+            chooseMove(request.position, lines.candidates(), request.strength, random);
+        if (!chosen.empty() && chosen != best) {
+            const std::vector<std::string>& line = lines.lineOf(chosen);
+            best = chosen;
+            ponder = line.size() > 1 ? line[1] : "";
+        }
+    }
     if (std::find(legalMoves.begin(), legalMoves.end(), best) == legalMoves.end()) {
         sendLine("info string no complete line reported; playing the first legal move");
         return "bestmove " + legalMoves.front();
     }
     std::string answer = "bestmove " + best;
-    std::string ponder = uciMove(progress.ponderMove());
     host::ChessPosition after = request.position;
     if (!ponder.empty() && after.play(best)) {
         std::vector<std::string> replies = after.legalMoves();
@@ -250,6 +260,7 @@ void CSearchRunner::onPV(const char* text, int score) {
     markStarted();
     host::PVReport pv = host::parsePV(text, score);
     progress.onPV(pv);
+    lines.record(progress.line, pv);
     if (progress.hasFullLine) markAnswerReady();
     sendLine(pvInfo(progress, pv, elapsedMs()));
 }

@@ -6,6 +6,7 @@
 
 #include "chess_position.h"
 #include "engine_reports.h"
+#include "strength.h"
 #include "time_guard.h"
 #include "time_plan.h"
 #include "vardle.h"
@@ -15,6 +16,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +30,7 @@ struct SearchRequest {
     bool untilStop = false;
     int lines = 1;
     host::ChessPosition position; // what the answer is checked against
+    StrengthSetting strength;     // limited: the answer is picked among the lines
 };
 
 class CSearchRunner {
@@ -93,6 +96,8 @@ class CSearchRunner {
     SearchRequest request;
     std::vector<std::string> legalMoves;
     host::SearchProgress progress;
+    CLineRecord lines;
+    std::mt19937 random{std::random_device{}()};
     Clock::time_point searchStart;
     Clock::time_point lastNodesInfo;
     // The search thread's copies of `started` and `answerReady`, and its node-limit stop.

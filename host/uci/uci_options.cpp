@@ -73,6 +73,11 @@ std::vector<std::string> COptionTable::declarations() const {
             " min 0 max " + std::to_string(MaxOverheadMs),
         "option name Log type check default false",
         "option name Log Directory type string default <empty>",
+        "option name UCI_LimitStrength type check default false",
+        "option name UCI_Elo type spin default " + std::to_string(defaults.elo) + " min " +
+            std::to_string(MinElo) + " max " + std::to_string(MaxElo),
+        "option name Skill Level type spin default " + std::to_string(defaults.skillLevel) +
+            " min 0 max " + std::to_string(MaxSkill),
     };
     // Only a build with the probing library offers the tables.
     if (host::gaviotaBuiltIn()) {
@@ -111,6 +116,18 @@ OptionChange COptionTable::set(const std::string& name, const std::string& value
     }
     if (key == "move overhead") {
         if (!readSpin(value, 0, MaxOverheadMs, current.moveOverheadMs)) return rejected(badValue);
+        return {};
+    }
+    if (key == "uci_limitstrength") {
+        if (!readCheck(value, current.limitStrength)) return rejected(badValue);
+        return {};
+    }
+    if (key == "uci_elo") {
+        if (!readSpin(value, MinElo, MaxElo, current.elo)) return rejected(badValue);
+        return {};
+    }
+    if (key == "skill level") {
+        if (!readSpin(value, 0, MaxSkill, current.skillLevel)) return rejected(badValue);
         return {};
     }
     if (key == "log") {

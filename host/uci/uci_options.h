@@ -1,9 +1,10 @@
 // The options the adapter offers: its own (hash size, lines, pondering, log, move overhead,
-// Gaviota tablebases, opening book) and the engine's list from VardleGetParamList, which are passed
-// on to VardleSetParam.
+// Gaviota tablebases, opening book, playing strength) and the engine's list from
+// VardleGetParamList, which are passed on to VardleSetParam.
 #pragma once
 
 #include "gaviota_tables.h"
+#include "strength.h"
 
 #include <string>
 #include <vector>
@@ -24,6 +25,10 @@ struct UciOptions {
     bool ownBook = false;
     std::string bookFile;
     bool bookBestMove = false;
+    // Playing strength: UCI_Elo when UCI_LimitStrength is on, else Skill Level.
+    bool limitStrength = false;
+    int elo = MinElo;
+    int skillLevel = MaxSkill;
 };
 
 // What a setoption asks of the engine.

@@ -178,9 +178,14 @@ void CUciSession::go(const std::vector<std::string>& words) {
     applyWhenIdle();
 
     const GoCommand command = parseGo(words);
-    const TimePlan plan = planSearch(command, current.whiteToMove(),
-                                     options.values().moveOverheadMs, options.values().multiPV);
+    const UciOptions& o = options.values();
+    const StrengthSetting strength =
+        strengthForElo(o.limitStrength ? o.elo : skillToElo(o.skillLevel));
+    // A weakened move chooses its own lines; its clock is that of a search of one line.
+    TimePlan plan = planSearch(command, current.whiteToMove(), o.moveOverheadMs,
+                               strength.limited ? 1 : o.multiPV);
     if (playFromBook(plan)) return;
+    const bool weakened = weakenPlan(plan, strength);
     if (!command.searchmoves.empty())
         sendLine("info string searchmoves is not supported, all moves are searched");
 
@@ -196,8 +201,9 @@ void CUciSession::go(const std::vector<std::string>& words) {
     request.plan = plan;
     request.ponder = command.ponder;
     request.untilStop = command.infinite || (plan.waitForStop && !command.ponder);
-    request.lines = options.values().multiPV;
+    request.lines = weakened ? strength.lines : o.multiPV;
     request.position = current;
+    if (weakened) request.strength = strength;
     runner.start(request);
 }
 

@@ -16,12 +16,13 @@ CUciWorkerSession* activeSession = nullptr;
 // As in vardle-uci: reports that would flood the page at fast controls wait this long.
 constexpr int64_t QuietMs = 1000;
 
-// Options that mean nothing in a worker: no thread could ponder, and a log would be written into
-// the module's memory, where no one reads it.
+// Options that mean nothing in a worker: no thread could ponder, a log would be written into
+// the module's memory, where no one reads it, and the worker plays at full strength only.
 bool offeredOnTheWeb(const std::string& declaration) {
     std::string name = uci::optionName(declaration);
     for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return name != "ponder" && name != "log" && name != "log directory";
+    return name != "ponder" && name != "log" && name != "log directory" &&
+           name != "uci_limitstrength" && name != "uci_elo" && name != "skill level";
 }
 
 } // namespace
