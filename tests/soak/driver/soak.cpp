@@ -5,10 +5,11 @@
 // moves and time losses there were. Exit status 1 when there was any.
 //
 //   vardle-soak [--games N] [--base-ms B] [--increment-ms I] [--seed S] [--engine PATH]
-//               [--openings FILE] [--no-stray]
+//               [--openings FILE] [--no-stray] [--option NAME=VALUE]...
 // With --openings, game n starts from line n of FILE (cycled; each line the moves of an
 // opening in coordinate form, an empty line the start position) instead of a few random
-// moves; --no-stray leaves out the random stops, so that the games are a fair match.
+// moves; --no-stray leaves out the random stops, so that the games are a fair match; each
+// --option is set in both engines before every game (a playing strength, say).
 #include "chess_position.h"
 
 #include <poll.h>
@@ -163,6 +164,7 @@ struct Options {
     std::string engine = "build/vardle-uci";
     std::vector<std::vector<std::string>> openings; // empty: a few random moves
     bool strayStops = true;
+    std::vector<std::pair<std::string, std::string>> engineOptions;
 };
 
 struct Tally {
@@ -214,6 +216,8 @@ void playGame(const Options& o, int number, std::mt19937& random, Tally& tally) 
         }
         side[s]->send("setoption name Hash value 16");
         side[s]->send(std::string("setoption name Ponder value ") + (ponder[s] ? "true" : "false"));
+        for (const auto& [name, value] : o.engineOptions)
+            side[s]->send("setoption name " + name + " value " + value);
         side[s]->send("ucinewgame");
         side[s]->send("isready");
         if (!side[s]->readUntil("readyok", patience())) {
@@ -376,7 +380,8 @@ std::vector<std::vector<std::string>> readOpenings(const char* path) {
 
 [[noreturn]] void usage() {
     std::fprintf(stderr, "usage: vardle-soak [--games N] [--base-ms B] [--increment-ms I] "
-                         "[--seed S] [--engine PATH] [--openings FILE] [--no-stray]\n");
+                         "[--seed S] [--engine PATH] [--openings FILE] [--no-stray] "
+                         "[--option NAME=VALUE]...\n");
     std::exit(2);
 }
 
@@ -404,7 +409,11 @@ int main(int argc, char** argv) {
             o.engine = value;
         else if (arg == "--openings")
             o.openings = readOpenings(value);
-        else
+        else if (arg == "--option" && std::strchr(value, '=') && value[0] != '=') {
+            const std::string option = value;
+            const size_t equals = option.find('=');
+            o.engineOptions.emplace_back(option.substr(0, equals), option.substr(equals + 1));
+        } else
             usage();
     }
     if (o.games < 1 || o.baseMs < 1 || o.incrementMs < 0 || access(o.engine.c_str(), X_OK) != 0)
