@@ -18,8 +18,8 @@ struct Anchor {
     int errorCp;
 };
 constexpr std::array<Anchor, 5> Anchors = {{
-    {MinElo, 20000, 55},
-    {1700, 100000, 20},
+    {MinElo, 17000, 58},
+    {1700, 85000, 22},
     {1850, 300000, 8},
     {2000, 1000000, 0},
     {MaxElo, 2000000, 0},
