@@ -17,12 +17,11 @@ struct Anchor {
     int64_t nodes;
     int errorCp;
 };
-constexpr std::array<Anchor, 5> Anchors = {{
+constexpr std::array<Anchor, 4> Anchors = {{
     {MinElo, 17000, 58},
-    {1700, 85000, 22},
-    {1850, 300000, 8},
-    {2000, 1000000, 0},
-    {MaxElo, 2000000, 0},
+    {1700, 55000, 24},
+    {1850, 350000, 6},
+    {MaxElo, 1000000, 0},
 }};
 
 // Enough lines that a random error has moves to choose between, few enough that the budget
