@@ -19,8 +19,8 @@ struct Anchor {
 };
 constexpr std::array<Anchor, 4> Anchors = {{
     {MinElo, 17000, 58},
-    {1700, 55000, 24},
-    {1850, 350000, 6},
+    {1700, 30000, 30},
+    {1850, 150000, 10},
     {MaxElo, 1000000, 0},
 }};
 
