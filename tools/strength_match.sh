@@ -45,7 +45,7 @@ done
 [[ $games =~ ^[0-9]+$ ]] && [ "$games" -ge 2 ] || usage
 out=${out:-/tmp/strength-$elo-$sf_elo}
 
-uci=${VARDLE_UCI:-build/vardle-uci}
+uci=$(realpath -m "${VARDLE_UCI:-build/vardle-uci}")
 stockfish=${STOCKFISH:-/usr/games/stockfish}
 fastchess=${FASTCHESS:-$(../shared/tools/build_fastchess.sh)}
 [ -x "$uci" ] || { echo "no $uci: run make build first" >&2; exit 2; }
@@ -57,15 +57,18 @@ if [ "$elo" != full ]; then
 fi
 
 mkdir -p "$out"
-rm -f "$out/games.pgn"
+openings=$PWD/tools/strength_openings.pgn
+# fastchess keeps its state (config.json) in the working directory: the output directory's.
+cd "$out"
+rm -f games.pgn config.json
 echo "vardle-uci at $elo against Stockfish at $sf_elo: $games games at $tc, one at a time"
 "$fastchess" \
     -engine cmd="$uci" name="vardle-$elo" "${vardle_options[@]}" \
     -engine cmd="$stockfish" name="stockfish-$sf_elo" option.UCI_LimitStrength=true \
     "option.UCI_Elo=$sf_elo" \
     -each tc="$tc" option.Hash=64 \
-    -openings file=tools/strength_openings.pgn format=pgn order=sequential \
+    -openings file="$openings" format=pgn order=sequential \
     -rounds $((games / 2)) -repeat -concurrency 1 \
-    -pgnout file="$out/games.pgn" -ratinginterval 0 -report penta=false \
-    >"$out/fastchess.log" 2>&1 || { tail -n 20 "$out/fastchess.log"; exit 1; }
-sed -n '/^Results of/,$p' "$out/fastchess.log" | tail -n 12
+    -pgnout file=games.pgn -ratinginterval 0 -report penta=false \
+    >fastchess.log 2>&1 || { tail -n 20 fastchess.log; exit 1; }
+sed -n '/^Results of/,$p' fastchess.log | tail -n 12
