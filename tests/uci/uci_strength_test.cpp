@@ -51,7 +51,8 @@ TEST(UciStrength, AGameMoveIsPickedAmongLinesWithinTheBudgetWhileAnalysisStaysFu
     const host::ChessPosition position = positionAfter("", {"e2e4", "e7e5"});
     const StrengthSetting weak = strengthForElo(MinElo);
 
-    engine.send("go wtime 5000 btime 5000 winc 50 binc 50");
+    // A clock long enough that the budget, not the clock guard, ends the search.
+    engine.send("go wtime 60000 btime 60000 winc 50 binc 50");
     std::vector<std::string> lines = engine.readUntil("bestmove");
     ASSERT_FALSE(lines.empty());
     SearchShape shape = shapeOf(lines);
@@ -70,10 +71,12 @@ TEST(UciStrength, AGameMoveIsPickedAmongLinesWithinTheBudgetWhileAnalysisStaysFu
     // Skill Level counts only without UCI_LimitStrength; at 20 it is full strength.
     engine.send("setoption name UCI_LimitStrength value false");
     engine.send("setoption name Skill Level value 0");
-    engine.send("go movetime 300");
-    EXPECT_EQ(int(shapeOf(engine.readUntil("bestmove")).lines.size()), weak.lines);
+    engine.send("go nodes 100000000");
+    shape = shapeOf(engine.readUntil("bestmove"));
+    EXPECT_EQ(int(shape.lines.size()), weak.lines);
+    EXPECT_LT(shape.nodes, 20 * weak.nodes) << "the level's budget, not the go's";
     engine.send("setoption name Skill Level value 20");
-    engine.send("go movetime 300");
+    engine.send("go nodes 20000");
     EXPECT_EQ(shapeOf(engine.readUntil("bestmove")).lines, std::set<int>{1});
 }
 
