@@ -20,7 +20,7 @@ struct Anchor {
 constexpr std::array<Anchor, 4> Anchors = {{
     {MinElo, 17000, 58},
     {1700, 30000, 30},
-    {1850, 150000, 10},
+    {1850, 100000, 12},
     {MaxElo, 1000000, 0},
 }};
 
