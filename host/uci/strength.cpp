@@ -19,7 +19,7 @@ struct Anchor {
 };
 constexpr std::array<Anchor, 4> Anchors = {{
     {MinElo, 17000, 58},
-    {1700, 30000, 30},
+    {1700, 45000, 27},
     {1850, 100000, 12},
     {MaxElo, 1000000, 0},
 }};
