@@ -18,7 +18,7 @@ namespace vardle::uci {
 // The levels offered, on the scale of Stockfish 15.1's UCI_Elo (matches at 10 s + 0.1 s). The
 // top one is the engine's full strength: no weakening at all.
 constexpr int MinElo = 1400;
-constexpr int MaxElo = 1925;
+constexpr int MaxElo = 1975;
 constexpr int MaxSkill = 20;
 // Above this level the pick keeps a mate in one and keeps the queen.
 constexpr int SafeElo = 1800;
