@@ -62,10 +62,13 @@ TEST(UciStrength, AGameMoveIsPickedAmongLinesWithinTheBudgetWhileAnalysisStaysFu
     EXPECT_LT(shape.nodes, 20 * weak.nodes);
     EXPECT_TRUE(isLegal(position, wordAfter(lines.back(), "bestmove"))) << lines.back();
 
+    // The stop may come before the third iteration's first line: the lines of the whole
+    // analysis count.
     engine.send("go infinite");
-    engine.readUntil("info depth 3 ");
+    lines = engine.readUntil("info depth 3 ");
     engine.send("stop");
-    lines = engine.readUntil("bestmove");
+    const std::vector<std::string> rest = engine.readUntil("bestmove");
+    lines.insert(lines.end(), rest.begin(), rest.end());
     EXPECT_EQ(shapeOf(lines).lines, std::set<int>{1}) << "analysis is never weakened";
 
     // Skill Level counts only without UCI_LimitStrength; at 20 it is full strength.
