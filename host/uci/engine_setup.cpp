@@ -68,6 +68,20 @@ std::optional<COpeningBook::Choice> bookMove(COpeningBook& book, const UciOption
     return book.choose(position, options.bookBestMove);
 }
 
+GoSearch planGo(const GoCommand& command, const UciOptions& options, bool whiteToMove) {
+    const StrengthSetting level =
+        strengthForElo(options.limitStrength ? options.elo : skillToElo(options.skillLevel));
+    GoSearch search;
+    search.plan = planSearch(command, whiteToMove, options.moveOverheadMs,
+                             level.limited ? 1 : options.multiPV);
+    search.lines = options.multiPV;
+    if (weakenPlan(search.plan, level)) {
+        search.lines = level.lines;
+        search.strength = level;
+    }
+    return search;
+}
+
 void prepareEngine(const std::string& startFEN, const std::vector<std::string>& moves,
                    int movesUsed, int64_t clockMs, const TimePlan& plan) {
     if (startFEN.empty())

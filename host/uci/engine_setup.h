@@ -5,6 +5,7 @@
 
 #include "chess_position.h"
 #include "opening_book.h"
+#include "strength.h"
 #include "time_plan.h"
 #include "uci_options.h"
 
@@ -36,6 +37,17 @@ std::vector<std::string> readPosition(const std::vector<std::string>& words, std
 std::optional<COpeningBook::Choice> bookMove(COpeningBook& book, const UciOptions& options,
                                              const TimePlan& plan,
                                              const host::ChessPosition& position);
+
+// How one "go" is searched: its plan and the lines the engine searches. Below full strength a
+// move played for a game is analysis of the level's lines that the host stops at the level's
+// node budget, on the clock of a search of one line; `strength` is then the level the answer
+// is picked at, and stays unlimited for a search at full strength.
+struct GoSearch {
+    TimePlan plan;
+    int lines = 1;
+    StrengthSetting strength;
+};
+GoSearch planGo(const GoCommand& command, const UciOptions& options, bool whiteToMove);
 
 // The game from its start with the moves since; our moves in it so far (`movesUsed`) and the
 // milliseconds they took; then the control of `plan`.

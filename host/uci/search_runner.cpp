@@ -199,15 +199,7 @@ void CSearchRunner::sendAnswerLocked() {
 std::string CSearchRunner::answerText() {
     std::string best = uciMove(progress.bestMove());
     std::string ponder = uciMove(progress.ponderMove());
-    if (request.strength.limited) {
-        const std::string chosen =
-            chooseMove(request.position, lines.candidates(), request.strength, random);
-        if (!chosen.empty() && chosen != best) {
-            const std::vector<std::string>& line = lines.lineOf(chosen);
-            best = chosen;
-            ponder = line.size() > 1 ? line[1] : "";
-        }
-    }
+    pickAnswer(request.position, lines, request.strength, random, best, ponder);
     if (std::find(legalMoves.begin(), legalMoves.end(), best) == legalMoves.end()) {
         sendLine("info string no complete line reported; playing the first legal move");
         return "bestmove " + legalMoves.front();

@@ -183,4 +183,15 @@ std::string chooseMove(const host::ChessPosition& position, const std::vector<Ca
     return chosen;
 }
 
+void pickAnswer(const host::ChessPosition& position, const CLineRecord& lines,
+                const StrengthSetting& setting, std::mt19937& random, std::string& best,
+                std::string& ponder) {
+    if (!setting.limited) return;
+    const std::string chosen = chooseMove(position, lines.candidates(), setting, random);
+    if (chosen.empty() || chosen == best) return;
+    const std::vector<std::string>& line = lines.lineOf(chosen);
+    best = chosen;
+    ponder = line.size() > 1 ? line[1] : "";
+}
+
 } // namespace vardle::uci

@@ -76,4 +76,10 @@ bool hangsQueen(const host::ChessPosition& position, const std::string& move);
 std::string chooseMove(const host::ChessPosition& position, const std::vector<Candidate>& lines,
                        const StrengthSetting& setting, std::mt19937& random);
 
+// Below full strength the engine's best move (`best`, with `ponder` after it) gives way to the
+// one chooseMove picks among the recorded lines, and `ponder` to the move after it in its line.
+void pickAnswer(const host::ChessPosition& position, const CLineRecord& lines,
+                const StrengthSetting& setting, std::mt19937& random, std::string& best,
+                std::string& ponder);
+
 } // namespace vardle::uci

@@ -178,14 +178,9 @@ void CUciSession::go(const std::vector<std::string>& words) {
     applyWhenIdle();
 
     const GoCommand command = parseGo(words);
-    const UciOptions& o = options.values();
-    const StrengthSetting strength =
-        strengthForElo(o.limitStrength ? o.elo : skillToElo(o.skillLevel));
-    // A weakened move chooses its own lines; its clock is that of a search of one line.
-    TimePlan plan = planSearch(command, current.whiteToMove(), o.moveOverheadMs,
-                               strength.limited ? 1 : o.multiPV);
+    const GoSearch search = planGo(command, options.values(), current.whiteToMove());
+    const TimePlan& plan = search.plan;
     if (playFromBook(plan)) return;
-    const bool weakened = weakenPlan(plan, strength);
     if (!command.searchmoves.empty())
         sendLine("info string searchmoves is not supported, all moves are searched");
 
@@ -201,9 +196,9 @@ void CUciSession::go(const std::vector<std::string>& words) {
     request.plan = plan;
     request.ponder = command.ponder;
     request.untilStop = command.infinite || (plan.waitForStop && !command.ponder);
-    request.lines = weakened ? strength.lines : o.multiPV;
+    request.lines = search.lines;
     request.position = current;
-    if (weakened) request.strength = strength;
+    request.strength = search.strength;
     runner.start(request);
 }
 
