@@ -17,7 +17,7 @@ list(JOIN VARDLE_WASM_EXPORTS "," VARDLE_WASM_EXPORT_LIST)
 
 set(VARDLE_UCI_SHARED host/uci/uci_command.cpp host/uci/uci_options.cpp host/uci/time_plan.cpp
                       host/uci/info_lines.cpp host/uci/opening_book.cpp
-                      host/uci/engine_setup.cpp)
+                      host/uci/engine_setup.cpp host/uci/strength.cpp)
 add_executable(vardle_wasm web/src/web_exports.cpp web/src/uci_worker_session.cpp
                            ${VARDLE_UCI_SHARED})
 target_include_directories(vardle_wasm PRIVATE host/uci host/common web/src)

@@ -13,10 +13,11 @@ let startFEN = game.fen();
 let task = null;
 let searchDone = null; // resolves with the bestmove line of the running search
 const shownLines = [];
-// For the page's own test: how long the last stop took, in milliseconds; the worker's way of
-// stopping.
+// For the page's own test: how long the last stop and the engine's last move took, in
+// milliseconds; the worker's way of stopping.
 const status = {
   lastStopMs: null,
+  lastMoveMs: null,
   engineMoves: 0,
   ready: false,
   startFEN: null,
@@ -155,8 +156,10 @@ function afterMove() {
 async function engineMove() {
   await endSearch();
   if (game.isGameOver()) return;
+  const asked = performance.now();
   startSearch('move', `go movetime ${Number($('movetime').value) * 1000}`);
   const answer = (await searchDone).split(' ')[1];
+  status.lastMoveMs = performance.now() - asked;
   task = null;
   $('analyse').disabled = false;
   game.move({ from: answer.slice(0, 2), to: answer.slice(2, 4), promotion: answer[4] });

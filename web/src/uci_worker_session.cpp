@@ -17,12 +17,11 @@ CUciWorkerSession* activeSession = nullptr;
 constexpr int64_t QuietMs = 1000;
 
 // Options that mean nothing in a worker: no thread could ponder, a log would be written into
-// the module's memory, where no one reads it, and the worker plays at full strength only.
+// the module's memory, where no one reads it.
 bool offeredOnTheWeb(const std::string& declaration) {
     std::string name = uci::optionName(declaration);
     for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return name != "ponder" && name != "log" && name != "log directory" &&
-           name != "uci_limitstrength" && name != "uci_elo" && name != "skill level";
+    return name != "ponder" && name != "log" && name != "log directory";
 }
 
 } // namespace
@@ -116,9 +115,10 @@ void CUciWorkerSession::position(const std::vector<std::string>& words) {
 void CUciWorkerSession::go(const std::vector<std::string>& words) {
     holding = false;
     const uci::GoCommand command = uci::parseGo(words);
-    // Several lines on the clock: analysis, stopped by the worker in front at the plan's time.
-    const uci::TimePlan plan = uci::planSearch(
-        command, current.whiteToMove(), options.values().moveOverheadMs, options.values().multiPV);
+    // Several lines on the clock, and any weakened move: analysis, stopped by the worker in
+    // front at the plan's time, or here at the level's node budget.
+    const uci::GoSearch search = uci::planGo(command, options.values(), current.whiteToMove());
+    const uci::TimePlan& plan = search.plan;
     if (playFromBook(plan)) {
         out.searching(false, -1);
         return;
@@ -133,13 +133,15 @@ void CUciWorkerSession::go(const std::vector<std::string>& words) {
     legalMoves = current.legalMoves();
     progress = host::SearchProgress{};
     nodeLimit = plan.nodeLimit;
+    strength = search.strength;
+    lines.clear();
     stopRequested = false;
     searchStart = lastNodesInfo = Clock::now();
     std::string answer = "bestmove 0000";
     if (!legalMoves.empty()) {
         lastAnswer.clear();
         out.searching(true, plan.stopAfterMs);
-        VardleAnalyse(0, options.values().multiPV);
+        VardleAnalyse(0, search.lines);
         out.line(uci::finalInfo(progress, elapsedMs()));
         answer = answerText();
     }
@@ -168,12 +170,13 @@ void CUciWorkerSession::stop() {
     out.line(heldAnswer);
 }
 
-std::string CUciWorkerSession::answerText() const {
-    const std::string best = uci::uciMove(progress.bestMove());
+std::string CUciWorkerSession::answerText() {
+    std::string best = uci::uciMove(progress.bestMove());
+    std::string ponder = uci::uciMove(progress.ponderMove());
+    uci::pickAnswer(searched, lines, strength, random, best, ponder);
     if (std::find(legalMoves.begin(), legalMoves.end(), best) == legalMoves.end())
         return "bestmove " + legalMoves.front();
     std::string answer = "bestmove " + best;
-    const std::string ponder = uci::uciMove(progress.ponderMove());
     host::ChessPosition after = searched;
     if (!ponder.empty() && after.play(best)) {
         const std::vector<std::string> replies = after.legalMoves();
@@ -225,6 +228,7 @@ void VARDLE_CALL CUciWorkerSession::pvCallback(const char* text, int score) {
     if (!s) return;
     const host::PVReport pv = host::parsePV(text, score);
     s->progress.onPV(pv);
+    s->lines.record(s->progress.line, pv);
     s->out.line(uci::pvInfo(s->progress, pv, s->elapsedMs()));
     if (!s->progress.hasFullLine) return;
     std::string answer = s->answerText();

@@ -1,20 +1,23 @@
 // The UCI protocol of vardle-uci for a Web Worker. Command parsing, options, the time plan and
 // the info lines are the adapter's own, and so are its habits: a greeting, quiet unless "debug
-// on", several lines on the clock searched as analysis that the host stops. What differs is
-// that the search runs on the worker's only thread, so "go" returns when the search has ended.
-// The worker script in front of this one stops a running search, for which it needs to hear,
+// on", several lines on the clock searched as analysis that the host stops, and the strength
+// levels, whose move is picked among the lines of a search stopped at the level's node budget. What
+// differs is that the search runs on the worker's only thread, so "go" returns when the search has
+// ended. The worker script in front of this one stops a running search, for which it needs to hear,
 // while the search runs, the answer a stop would give and the time at which it must stop it.
 #pragma once
 
 #include "chess_position.h"
 #include "engine_reports.h"
 #include "opening_book.h"
+#include "strength.h"
 #include "time_plan.h"
 #include "uci_options.h"
 #include "vardle.h"
 
 #include <chrono>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -52,9 +55,10 @@ class CUciWorkerSession {
     // As vardle-uci: a game position the open book knows is answered from it.
     bool playFromBook(const uci::TimePlan& plan);
     void buildEngine();
-    // The first move of the best line's last full line and the move after it, checked against
-    // the rules; the first legal move when the engine offered nothing usable.
-    std::string answerText() const;
+    // The first move of the best line's last full line and the move after it (below full
+    // strength, of the line the level picks), checked against the rules; the first legal move
+    // when the engine offered nothing usable.
+    std::string answerText();
     int64_t elapsedMs() const;
 
     static void VARDLE_CALL nodesCallback(int64_t nodes);
@@ -85,6 +89,10 @@ class CUciWorkerSession {
     Clock::time_point searchStart;
     Clock::time_point lastNodesInfo;
     int64_t nodeLimit = 0;
+    // Limited: the answer is picked among the lines recorded.
+    uci::StrengthSetting strength;
+    uci::CLineRecord lines;
+    std::mt19937 random{std::random_device{}()};
     bool stopRequested = false;
     std::string lastAnswer;
     // Infinite analysis that ended by itself keeps its answer until "stop".

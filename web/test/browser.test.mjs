@@ -1,5 +1,6 @@
 // The analysis page in headless Chromium: analysis shows lines of legal moves with a score,
-// stop ends the search at once, and a move played gets a legal answer. The page's screenshot
+// stop ends the search at once, and a move played at the lowest strength gets a legal answer,
+// long before the second a move may take (the level's node budget ends its search). The page's screenshot
 // is kept in build/page-screenshot.png; a failure prints the browser's console.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -58,7 +59,15 @@ for (const isolated of [true, false]) {
       console.log(`${stopMode}: stop took ${stopMs.toFixed(1)} ms`);
       assert.ok(stopMs < 100, `stop within 100 ms, took ${stopMs}`);
 
-      // Play: the user has black here and drags the first line's move; the engine answers.
+      // Play at the weakest level the slider offers: the user has black here and drags the first
+      // line's move; the engine answers.
+      assert.equal(await page.$eval('#strength-label', (label) => label.hidden), false, 'a strength slider');
+      const lowest = await page.$eval('#strength', (slider) => {
+        slider.value = slider.min;
+        slider.dispatchEvent(new Event('change'));
+        return Number(slider.value);
+      });
+      assert.equal(lowest, 1400);
       await page.select('#movetime', '1');
       await page.click('#play');
       const move = lines[0].moves[0];
@@ -78,6 +87,9 @@ for (const isolated of [true, false]) {
       const afterUser = new Chess(startFEN);
       afterUser.move({ from: move.slice(0, 2), to: move.slice(2, 4), promotion: move[4] });
       assert.ok(legalIn(afterUser.fen(), moves[1]), `a legal answer: ${moves[1]}`);
+      const moveMs = await page.evaluate(() => window.vardlePage.lastMoveMs);
+      console.log(`${stopMode}: the move at ${lowest} took ${moveMs.toFixed(0)} ms`);
+      assert.ok(moveMs < 700, `answered within the level's budget, not the second: ${moveMs} ms`);
 
       // The engine's move on the board, once its animation has ended.
       await new Promise((done) => setTimeout(done, 300));

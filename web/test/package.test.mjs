@@ -130,6 +130,16 @@ test('the UCI worker answers the usual session with legal moves', async () => {
   }
 });
 
+// An infinite search stopped once under way: in the restart mode, a new engine worker after it.
+async function searchAndStop(uci) {
+  const searching = uci.next((l) => /^info depth 5 /.test(l));
+  const stopped = uci.next(isBestmove);
+  uci.send('go infinite');
+  await searching;
+  uci.send('stop');
+  await stopped;
+}
+
 const Middlegame = 'r1bq1rk1/pp2ppbp/2np2p1/2n5/P3PP2/N1P2N2/1PB3PP/R1B1QRK1 b - - 0 1';
 const StopModes = ['shared', 'restart'];
 
@@ -211,12 +221,7 @@ test(`${mode} mode: quiet by default, the engine's messages after debug on`, asy
     uci.send('position startpos moves e2e4 e7e5');
     assert.deepEqual(await infoStringsOfClockMove(), []);
     uci.send('debug on');
-    const searching = uci.next((l) => /^info depth 5 /.test(l));
-    const stopped = uci.next(isBestmove);
-    uci.send('go infinite');
-    await searching;
-    uci.send('stop');
-    await stopped;
+    await searchAndStop(uci);
     assert.ok((await infoStringsOfClockMove()).length > 0, 'the time decisions after debug on');
     uci.send('debug off');
     assert.deepEqual(await infoStringsOfClockMove(), []);
@@ -332,6 +337,45 @@ test(`${mode} mode: a stop sent with the go, and a go sent during a search, each
   }
 });
 
+// A weak level: its options are offered, and a move on the clock is picked among the four lines
+// of a search the worker stops itself at the level's node budget (17,000 at 1400, checked as
+// each root move ends), long before the clock's share; in the restart mode also by the engine
+// that takes over after a stop, to which the options are given again.
+for (const mode of StopModes)
+test(`${mode} mode: UCI_Elo 1400 answers a legal move within its node budget, also after a stop`, async () => {
+  const uci = session(mode);
+  try {
+    const ok = uci.next((l) => l === 'uciok');
+    uci.send('uci');
+    await ok;
+    for (const option of [/^option name UCI_LimitStrength type check /,
+      /^option name UCI_Elo type spin default 1400 min 1400 max \d+$/,
+      /^option name Skill Level type spin default 20 min 0 max 20$/])
+      assert.ok(uci.lines.some((l) => option.test(l)), `offered: ${option}`);
+    uci.send('setoption name UCI_LimitStrength value true');
+    uci.send('setoption name UCI_Elo value 1400');
+    uci.send(`position fen ${Middlegame}`);
+    for (const round of ['first', 'after a stop']) {
+      const from = uci.lines.length;
+      const answer = uci.next(isBestmove);
+      const asked = performance.now();
+      uci.send('go wtime 60000 btime 60000');
+      const line = await answer;
+      const ms = performance.now() - asked;
+      const search = uci.lines.slice(from);
+      const nodes = Math.max(...search.map((l) => Number(/ nodes (\d+)/.exec(l)?.[1] ?? 0)));
+      console.log(`${mode}, ${round}: ${bestmove(line)} after ${nodes} nodes in ${ms.toFixed(0)} ms`);
+      assert.ok(legal(Middlegame, bestmove(line)), line);
+      assert.ok(search.some((l) => / multipv 4 /.test(l)), `${round}: four lines`);
+      assert.ok(nodes >= 17000 && nodes < 60000, `${round}: ${nodes} nodes`);
+      assert.ok(ms < 1000, `${round}: the move took ${ms} ms`);
+      await searchAndStop(uci);
+    }
+  } finally {
+    await uci.close();
+  }
+});
+
 // One Polyglot entry: the start position (its key is the format's own example) and d2d4.
 function tinyBook() {
   const entry = new DataView(new ArrayBuffer(16));
@@ -359,13 +403,8 @@ test(`${mode} mode: an opening book posted to the worker answers from the book, 
       uci.send('go movetime 5000');
       assert.equal(bestmove(await answer), 'd2d4', round);
       assert.ok(performance.now() - asked < 1000, `${round}: from the book, not searched`);
-      const searching = uci.next((l) => /^info depth 5 /.test(l));
-      const stopped = uci.next(isBestmove);
       uci.send('position startpos moves e2e4');
-      uci.send('go infinite');
-      await searching;
-      uci.send('stop');
-      await stopped;
+      await searchAndStop(uci);
     }
   } finally {
     await uci.close();
