@@ -14,9 +14,13 @@ CSearchRunner* activeRunner = nullptr;
 
 // Reports that would flood a GUI at fast controls wait until the search has run this long.
 constexpr int64_t QuietMs = 1000;
-// A ponderhit that finds the engine past its limits ends the search at its next stop test, a
-// few milliseconds later; an isready right after it waits this long for that bestmove.
-constexpr auto PonderHitSettle = std::chrono::milliseconds(100);
+// A ponderhit that finds the engine past its limits ends the search at its next look at the
+// clock, which comes every few thousand nodes: a few milliseconds in a release build, far
+// more in an instrumented one. An isready right after it waits that long for the bestmove:
+// the time the engine took for this many nodes, three times over, within these bounds.
+constexpr int64_t ClockLookNodes = 5000;
+constexpr int64_t PonderHitSettleMinMs = 100;
+constexpr int64_t PonderHitSettleMaxMs = 1000;
 
 } // namespace
 
@@ -44,6 +48,7 @@ void CSearchRunner::start(const SearchRequest& wanted) {
     request = wanted;
     legalMoves = request.position.legalMoves();
     progress = host::SearchProgress{};
+    nodesSoFar.store(0, std::memory_order_relaxed);
     lines.clear();
     searchStart = Clock::now();
     lastNodesInfo = searchStart;
@@ -114,6 +119,12 @@ void CSearchRunner::ponderHit() {
     clockRunning = true;
     clockStart = Clock::now();
     ponderHitAt = clockStart;
+    const int64_t searchedMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(clockStart - searchStart).count();
+    const int64_t nodes = nodesSoFar.load(std::memory_order_relaxed);
+    const int64_t lookMs = nodes > 0 ? 3 * ClockLookNodes * searchedMs / nodes : 0;
+    ponderHitSettle =
+        std::chrono::milliseconds(std::clamp(lookMs, PonderHitSettleMinMs, PonderHitSettleMaxMs));
     if (!request.untilStop) holding = false;
     if (ended) {
         if (!holding) sendAnswerLocked();
@@ -140,7 +151,7 @@ void CSearchRunner::settleStoppedSearch() {
         return;
     }
     if (ponderHitAt != Clock::time_point{})
-        endedChanged.wait_until(lock, ponderHitAt + PonderHitSettle, [this] { return ended; });
+        endedChanged.wait_until(lock, ponderHitAt + ponderHitSettle, [this] { return ended; });
 }
 
 bool CSearchRunner::answerOwed() {
@@ -222,6 +233,7 @@ int64_t CSearchRunner::elapsedMs() const {
 void CSearchRunner::onNodes(int64_t nodes) {
     markStarted();
     progress.nodes = nodes;
+    nodesSoFar.store(nodes, std::memory_order_relaxed);
     if (request.plan.nodeLimit > 0 && nodes >= request.plan.nodeLimit && !stopSeen) {
         stopSeen = true;
         std::lock_guard<std::mutex> lock(mutex);

@@ -117,6 +117,9 @@ class CSearchRunner {
     bool ponderOffPending = false;
     bool stopAsked = false; // the GUI's stop came while the engine searched
     Clock::time_point ponderHitAt;
+    std::chrono::milliseconds ponderHitSettle{0}; // how long an isready waits after it
+    // The engine's last node count, read by the input thread to judge the engine's speed.
+    std::atomic<int64_t> nodesSoFar{0};
     std::condition_variable endedChanged;
     std::string pendingAnswer;
     bool clockRunning = false;
