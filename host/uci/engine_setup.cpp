@@ -106,4 +106,16 @@ void prepareEngine(const std::string& startFEN, const std::vector<std::string>& 
     }
 }
 
+std::string bestmoveLine(const host::ChessPosition& position, const std::string& best,
+                         const std::string& ponder) {
+    std::string answer = "bestmove " + best;
+    host::ChessPosition after = position;
+    if (!ponder.empty() && after.play(best)) {
+        const std::vector<std::string> replies = after.legalMoves();
+        if (std::find(replies.begin(), replies.end(), ponder) != replies.end())
+            answer += " ponder " + ponder;
+    }
+    return answer;
+}
+
 } // namespace vardle::uci

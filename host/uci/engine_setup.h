@@ -54,4 +54,9 @@ GoSearch planGo(const GoCommand& command, const UciOptions& options, bool whiteT
 void prepareEngine(const std::string& startFEN, const std::vector<std::string>& moves,
                    int movesUsed, int64_t clockMs, const TimePlan& plan);
 
+// "bestmove BEST", with " ponder PONDER" when that is a legal reply to BEST in the position;
+// BEST must be legal there.
+std::string bestmoveLine(const host::ChessPosition& position, const std::string& best,
+                         const std::string& ponder);
+
 } // namespace vardle::uci

@@ -1,5 +1,6 @@
 #include "search_runner.h"
 
+#include "engine_setup.h"
 #include "gaviota_tables.h"
 #include "info_lines.h"
 #include "uci_output.h"
@@ -215,14 +216,7 @@ std::string CSearchRunner::answerText() {
         sendLine("info string no complete line reported; playing the first legal move");
         return "bestmove " + legalMoves.front();
     }
-    std::string answer = "bestmove " + best;
-    host::ChessPosition after = request.position;
-    if (!ponder.empty() && after.play(best)) {
-        std::vector<std::string> replies = after.legalMoves();
-        if (std::find(replies.begin(), replies.end(), ponder) != replies.end())
-            answer += " ponder " + ponder;
-    }
-    return answer;
+    return bestmoveLine(request.position, best, ponder);
 }
 
 int64_t CSearchRunner::elapsedMs() const {

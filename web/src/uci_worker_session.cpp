@@ -176,14 +176,7 @@ std::string CUciWorkerSession::answerText() {
     uci::pickAnswer(searched, lines, strength, random, best, ponder);
     if (std::find(legalMoves.begin(), legalMoves.end(), best) == legalMoves.end())
         return "bestmove " + legalMoves.front();
-    std::string answer = "bestmove " + best;
-    host::ChessPosition after = searched;
-    if (!ponder.empty() && after.play(best)) {
-        const std::vector<std::string> replies = after.legalMoves();
-        if (std::find(replies.begin(), replies.end(), ponder) != replies.end())
-            answer += " ponder " + ponder;
-    }
-    return answer;
+    return uci::bestmoveLine(searched, best, ponder);
 }
 
 int64_t CUciWorkerSession::elapsedMs() const {
